@@ -1,0 +1,117 @@
+#pragma once
+// The application object: owns the one main window, runs the main loop with
+// the idle handler, pumps messages on request and shows errors in the
+// standard error box.
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QApplication;
+class QSocketNotifier;
+
+namespace orrin {
+
+class TForm;
+
+enum class MessageBoxKind { Plain, Error };
+
+class TApplication : public QObject {
+    Q_OBJECT
+public:
+    TApplication();
+    ~TApplication() override;
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // Creates the Qt application from the process arguments, takes the title
+    // from the program's file name and turns SIGTERM, SIGINT and SIGHUP into a
+    // close request to the main window.
+    void Initialize(int& argc, char** argv);
+    bool Initialized() const { return qt_ != nullptr; }
+
+    const std::string& Title() const { return title_; }
+    void SetTitle(std::string title) { title_ = std::move(title); }
+
+    // Creates a form of class F, owned by the application, into `ref`. The
+    // first form created becomes the main form. The form's creation handler
+    // runs guarded (an error is shown and creation goes on); a design-visible
+    // form is shown afterwards. Any other error while building the form
+    // propagates to the caller.
+    template <class F, class... Args>
+    void CreateForm(F*& ref, Args&&... args) {
+        auto form = std::make_unique<F>(std::forward<Args>(args)...);
+        ref = form.get();
+        Adopt(std::move(form));
+    }
+
+    TForm* MainForm() const { return mainForm_; }
+
+    // Runs until the main form has closed (or Terminate): dispatches pending
+    // events; when none is pending calls OnIdle with done = true; when done
+    // comes back true, blocks until the next event.
+    void Run();
+    // Dispatches every pending event without blocking.
+    void ProcessMessages();
+    // Blocks until an event arrives or `milliseconds` have passed, then
+    // dispatches what is pending. Used to wait out a frame without spinning.
+    void WaitForMessages(int milliseconds);
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    std::function<void(bool& done)> OnIdle;
+
+    // Standard error box: critical icon, the title as caption, a full stop
+    // added after a message ending in a letter or digit.
+    void ShowException(const std::exception& e);
+    void ShowErrorText(const std::string& message);
+    // Runs fn, showing any error it raises in the standard error box.
+    template <class Fn>
+    void Guarded(Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ShowException(e);
+        }
+    }
+
+    // Simple modal box with an OK button and no icon, captioned with the title.
+    void ShowMessage(const std::string& text);
+
+    // Test hook: when set, message boxes are handed to it instead of shown.
+    using MessageBoxHook = std::function<void(MessageBoxKind, const std::string& caption, const std::string& text)>;
+    void SetMessageBoxHook(MessageBoxHook hook) { messageBoxHook_ = std::move(hook); }
+
+    // Called by TForm when the main form has closed.
+    void MainFormClosed();
+
+    // Destroys the forms (running their destruction handlers), main form last.
+    void DestroyForms();
+
+private:
+    void Adopt(std::unique_ptr<TForm> form);
+    void InstallSignalHandlers();
+    void OnSignal();
+
+    std::unique_ptr<QApplication> qt_;
+    std::string title_ = "orrin";
+    std::vector<std::unique_ptr<TForm>> forms_;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    MessageBoxHook messageBoxHook_;
+    QSocketNotifier* signalNotifier_ = nullptr;
+};
+
+// The program-wide application object.
+TApplication& Application();
+
+// Adds the full stop that the standard error box puts after a message that
+// ends in a letter or digit.
+std::string WithFullStop(const std::string& message);
+
+// The simple message box of the application object.
+void ShowMessage(const std::string& text);
+
+}  // namespace orrin

@@ -1,0 +1,53 @@
+#pragma once
+// The registry class over the file-backed hive (see hive.h). One TRegistry is
+// one open handle: a root, at most one open key, released when it is closed
+// or destroyed.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orrin {
+
+enum class HKEY : uint32_t {
+    HKEY_CLASSES_ROOT = 0x80000000u,
+    HKEY_CURRENT_USER = 0x80000001u,
+    HKEY_LOCAL_MACHINE = 0x80000002u,
+    HKEY_USERS = 0x80000003u,
+};
+inline constexpr uint32_t KEY_READ = 0x20019;
+inline constexpr uint32_t KEY_ALL_ACCESS = 0xF003F;
+
+class TRegistry {
+public:
+    explicit TRegistry(uint32_t access = KEY_ALL_ACCESS);
+    ~TRegistry();
+    TRegistry(const TRegistry&) = delete;
+    TRegistry& operator=(const TRegistry&) = delete;
+    TRegistry(TRegistry&&) noexcept;
+    TRegistry& operator=(TRegistry&&) noexcept;
+
+    HKEY RootKey() const { return root_; }
+    void SetRootKey(HKEY root);  // closes an open key first
+
+    // Opens the key below the root (no leading backslash); with canCreate the
+    // key and its parents are created. Reports success; never throws.
+    bool OpenKey(const std::string& key, bool canCreate);
+    void CloseKey();
+    bool HasOpenKey() const { return openKey_.has_value(); }
+
+    // Throws ERegistryException: "'%s' の取得に失敗しました" when there is no
+    // open key, the value is missing or longer than 4 bytes; "'%s' のデータ型が不正です"
+    // when it is not a REG_DWORD.
+    int32_t ReadInteger(const std::string& name);
+    // Throws ERegistryException "'%s' の設定に失敗しました" when there is no open
+    // key or the hive cannot be written.
+    void WriteInteger(const std::string& name, int32_t value);
+
+private:
+    uint32_t access_;
+    HKEY root_ = HKEY::HKEY_CURRENT_USER;
+    std::optional<std::string> openKey_;  // full path below the root, as opened
+};
+
+}  // namespace orrin
