@@ -2,6 +2,7 @@
 // A decoded picture: 8 bits a channel, rows top to bottom. What the JPEG and
 // BMP readers produce and what a 24-bit TBitmap takes.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
