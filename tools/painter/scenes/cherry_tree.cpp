@@ -48,7 +48,7 @@ class TreeGrower {
     const int limbs = 3 + rng_.Below(2);
     for (int i = 0; i < limbs; ++i) {
       const float spread = (static_cast<float>(i) + 0.5f) / limbs * 2.0f - 1.0f;
-      const float a = angle + spread * 1.05f + static_cast<float>(rng_.Bell()) * 0.12f;
+      const float a = angle + spread * 0.85f + static_cast<float>(rng_.Bell()) * 0.12f;
       Branch(p, a, 1.25f * static_cast<float>(rng_.Range(0.8, 1.1)), w * static_cast<float>(rng_.Range(0.55, 0.7)), 1);
     }
   }
@@ -58,10 +58,10 @@ class TreeGrower {
 
  private:
   void Branch(QPointF p, float angle, float len, float w, int level) {
-    const int steps = 3;
+    const int steps = 4;
     for (int i = 0; i < steps; ++i) {
       // Cherry limbs wander and spread outward rather than climbing.
-      angle += static_cast<float>(rng_.Bell()) * 0.16f;
+      angle += static_cast<float>(rng_.Bell()) * 0.2f;
       if (s_.droop > 0 && level >= 2) angle += s_.droop * 0.25f * (angle > 0 ? 1.0f : -1.0f) * level / s_.depth;
       // Limbs may reach out level but not hang down, unless the habit weeps.
       const float limit = 1.3f + s_.droop * 1.6f + (level >= s_.depth - 1 ? 0.3f : 0.0f);
@@ -69,8 +69,8 @@ class TreeGrower {
       const QPointF q = p + Dir(angle) * (len / steps);
       const float wq = w * 0.9f;
       segs_.push_back({p, q, w, wq});
-      if (level >= s_.depth - 3 && rng_.Chance((level >= s_.depth - 2 ? 0.75 : 0.45) * s_.fullness)) sites_.push_back({q, SiteRadius()});
-      if (level >= 2 && i == 1 && rng_.Chance(0.45)) Twig(q, angle + (rng_.Chance(0.5) ? 0.9f : -0.9f), len * 0.35f, wq * 0.5f, level);
+      if (level >= s_.depth - 4 && rng_.Chance((level >= s_.depth - 2 ? 0.8 : (level == s_.depth - 3 ? 0.55 : 0.3)) * s_.fullness)) sites_.push_back({q, SiteRadius()});
+      if (level >= 2 && (i == 1 || i == 2) && rng_.Chance(0.4)) Twig(q, angle + (rng_.Chance(0.5) ? 0.9f : -0.9f), len * 0.35f, wq * 0.5f, level);
       p = q;
       w = wq;
     }
@@ -188,18 +188,27 @@ void PaintCherryTree(QImage& img, QPointF base, const TreeStyle& s, uint64_t see
     const float area = (r / s.petalSize) * (r / s.petalSize);
     const int n = std::clamp(static_cast<int>(area * 1.1f * s.density), 5, 900);
     petals.clear();
+    // A bunch is a few rounded puffs, not one disc: bumpy outline, gaps between.
+    QPointF puffs[3];
+    const int nPuffs = 1 + rng.Below(3);
+    for (int k = 0; k < nPuffs; ++k)
+      puffs[k] = nPuffs == 1 ? QPointF(0, 0) : QPointF(rng.Bell() * r * 0.35, rng.Bell() * r * 0.3);
     for (int i = 0; i < n; ++i) {
+      const QPointF pc = puffs[i % nPuffs];
+      const float pr = r * (nPuffs == 1 ? 1.0f : 0.72f);
       const double a = rng.Uniform() * 2 * M_PI;
-      const double d = std::sqrt(rng.Uniform()) * r;
-      const QPointF off(std::cos(a) * d, std::sin(a) * d * 0.85);
-      const float local = static_cast<float>((off.x() * light.x() + off.y() * light.y()) / r);
-      const float t = 0.52f + s.lightStrength * (0.26f * crownLight + 0.28f * local) + 0.18f * variation +
-                      0.1f * static_cast<float>(rng.Bell()) + shift;
+      const double d = std::pow(rng.Uniform(), 0.6) * pr;
+      const QPointF rel(std::cos(a) * d, std::sin(a) * d * 0.85);
+      const QPointF off = pc + rel;
+      const float local = static_cast<float>((rel.x() * light.x() + rel.y() * light.y()) / pr);
+      const float t = 0.5f + s.lightStrength * (0.3f * crownLight + 0.42f * local) + 0.12f * variation +
+                      0.07f * static_cast<float>(rng.Bell()) + shift;
       petals.push_back({site.p + off, s.petalSize * static_cast<float>(rng.Range(0.7, 1.25)), t});
     }
     std::sort(petals.begin(), petals.end(), [](const Petal& a, const Petal& b) { return a.t < b.t; });
     for (const auto& pt : petals) {
       Rgb c = Ramp(ramp, pt.t);
+      c = Mix(c, c * Rgb{1.0f, 0.86f, 0.92f}, Clamp01(-variation * 1.5f));
       painter.setBrush(ToQColor(hazed(c)));
       if (florets) {
         QTransform t;
@@ -209,8 +218,10 @@ void PaintCherryTree(QImage& img, QPointF base, const TreeStyle& s, uint64_t see
         painter.setTransform(t);
         painter.drawPath(floret);
         painter.resetTransform();
-        painter.setBrush(ToQColor(hazed(Mix(s.blossom.deep, Hex(0x8a2040), 0.5f)), 0.8f));
-        painter.drawEllipse(pt.p, pt.size * 0.16, pt.size * 0.16);
+        if (pt.t > 0.45f) {
+          painter.setBrush(ToQColor(hazed(Mix(c, Hex(0xc04a6a), 0.45f)), 0.55f));
+          painter.drawEllipse(pt.p, pt.size * 0.13, pt.size * 0.13);
+        }
       } else {
         painter.drawEllipse(pt.p, pt.size * 0.5, pt.size * 0.42);
       }

@@ -37,13 +37,15 @@ void PaintMeadow(QImage& img, const MeadowStyle& s, uint64_t seed) {
 }
 
 void PaintGrassBlades(QImage& img, QRectF area, int count, float lengthTop, float lengthBottom, Rgb dark, Rgb light,
-                      uint64_t seed) {
+                      uint64_t seed, const std::function<float(float x, float y)>& density) {
   Rng rng(seed);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing, true);
   for (int i = 0; i < count; ++i) {
     const double x = area.left() + rng.Uniform() * area.width();
     const double y = area.top() + rng.Uniform() * area.height();
+    const double keep = rng.Uniform();
+    if (density && keep > density(static_cast<float>(x), static_cast<float>(y))) continue;
     const float t = static_cast<float>((y - area.top()) / area.height());
     const float len = (lengthTop + (lengthBottom - lengthTop) * t) * static_cast<float>(rng.Range(0.6, 1.3));
     const double lean = rng.Bell() * 0.35 + 0.15;

@@ -27,7 +27,7 @@ void PaintMeadow(QImage& img, const MeadowStyle& style, uint64_t seed);
 
 // Blades of grass stroked in the foreground, tinted by what lies beneath.
 void PaintGrassBlades(QImage& img, QRectF area, int count, float lengthTop, float lengthBottom, Rgb dark, Rgb light,
-                      uint64_t seed);
+                      uint64_t seed, const std::function<float(float x, float y)>& density = {});
 
 // Fallen (or floating) petals: small pale ellipses, flattened by perspective.
 struct PetalScatter {

@@ -1,12 +1,22 @@
 #include "tools/painter/scenes/tree_line.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "tools/painter/scenes/rng.h"
 
 namespace orrin::painter {
 
 void PaintTreeLine(QImage& img, const TreeLineStyle& s, uint64_t seed) {
   Rng rng(seed);
-  // Two passes: evergreens behind, then the cherries in front of them.
+  struct Planted {
+    float x, y;
+    TreeStyle style;
+    uint64_t seed;
+  };
+  std::vector<Planted> planted;
+  // Evergreens first so that, at equal depth, cherries stand in front.
   for (int pass = 0; pass < 2; ++pass) {
     Rng placer = rng.Fork(static_cast<uint64_t>(pass) + 1);
     const bool evergreen = pass == 0;
@@ -30,9 +40,15 @@ void PaintTreeLine(QImage& img, const TreeLineStyle& s, uint64_t seed) {
       t.hazeAmount = s.hazeAmount * (evergreen ? 1.1f : 1.0f);
       t.lightAngle = s.lightAngle;
       t.backShare = 0.5f;
-      PaintCherryTree(img, {x, s.groundY(x) + static_cast<float>(placer.Range(-1.5, 1.5))}, t, placer.Next());
+      const float down = static_cast<float>(std::pow(placer.Uniform(), 1.5)) * s.depthSpread;
+      const float shrink = 1.0f + down / std::max(s.maxHeight, 1.0f) * 0.25f;
+      t.height *= shrink;
+      t.crownWidth *= shrink;
+      planted.push_back({x, s.groundY(x) + down + static_cast<float>(placer.Range(-1.5, 1.5)), t, placer.Next()});
     }
   }
+  std::stable_sort(planted.begin(), planted.end(), [](const Planted& a, const Planted& b) { return a.y < b.y; });
+  for (const auto& p : planted) PaintCherryTree(img, {p.x, p.y}, p.style, p.seed);
 }
 
 }  // namespace orrin::painter

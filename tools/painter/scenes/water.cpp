@@ -3,16 +3,20 @@
 #include <cmath>
 
 #include "tools/painter/scenes/canvas.h"
+#include "tools/painter/scenes/mask.h"
 #include "tools/painter/scenes/noise.h"
 
 namespace orrin::painter {
 
-void PaintWater(QImage& img, const WaterStyle& s, uint64_t seed) {
+namespace {
+
+template <class Apply>
+void Water(QImage& img, const WaterStyle& s, uint64_t seed, Apply&& apply) {
   const QImage src = img.copy();
   const Noise ripple(seed);
   const Noise wind(seed ^ 0x9999);
   const float span = std::max(1.0f, static_cast<float>(s.bottom) - s.mirrorY);
-  ShadeRows(img, s.top, s.bottom, [&](int xi, int yi, Rgb& c) {
+  apply([&](int xi, int yi, Rgb& c) {
     const float x = static_cast<float>(xi), y = static_cast<float>(yi);
     const float d = y - s.mirrorY;
     const float near = Clamp01(d / span);
@@ -34,6 +38,16 @@ void PaintWater(QImage& img, const WaterStyle& s, uint64_t seed) {
     water = water * (1.0f + 0.08f * n * (0.3f + near));
     c = water;
   });
+}
+
+}  // namespace
+
+void PaintWater(QImage& img, const WaterStyle& s, uint64_t seed) {
+  Water(img, s, seed, [&](auto&& f) { ShadeRows(img, s.top, s.bottom, f); });
+}
+
+void PaintWaterWithin(QImage& img, const QImage& mask, const WaterStyle& s, uint64_t seed) {
+  Water(img, s, seed, [&](auto&& f) { ShadeWithin(img, mask, f); });
 }
 
 }  // namespace orrin::painter

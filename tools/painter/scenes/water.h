@@ -23,5 +23,7 @@ struct WaterStyle {
 };
 
 void PaintWater(QImage& img, const WaterStyle& style, uint64_t seed);
+// The same, limited to an antialiased mask (a river between its banks).
+void PaintWaterWithin(QImage& img, const QImage& mask, const WaterStyle& style, uint64_t seed);
 
 }  // namespace orrin::painter
