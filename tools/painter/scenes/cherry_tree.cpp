@@ -9,6 +9,7 @@
 
 #include "tools/painter/scenes/noise.h"
 #include "tools/painter/scenes/rng.h"
+#include "tools/painter/scenes/splat.h"
 
 namespace orrin::painter {
 namespace {
@@ -100,19 +101,6 @@ class TreeGrower {
   Rng& rng_;
 };
 
-QPainterPath FloretPath() {
-  QPainterPath path;
-  for (int i = 0; i < 5; ++i) {
-    const double a = i * 2.0 * M_PI / 5.0;
-    QPainterPath petal;
-    petal.addEllipse(QPointF(0, -0.5), 0.33, 0.5);
-    QTransform t;
-    t.rotateRadians(a);
-    path.addPath(t.map(petal));
-  }
-  return path.simplified();
-}
-
 }  // namespace
 
 void PaintCherryTree(QImage& img, QPointF base, const TreeStyle& s, uint64_t seed) {
@@ -157,14 +145,9 @@ void PaintCherryTree(QImage& img, QPointF base, const TreeStyle& s, uint64_t see
   }
   const QPointF light = Dir(s.lightAngle);
 
-  QPainter painter(&img);
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setPen(Qt::NoPen);
-
   auto hazed = [&](Rgb c) { return Mix(c, s.haze, s.hazeAmount); };
   const Rgb ramp[] = {s.blossom.deep, s.blossom.shade, s.blossom.mid, s.blossom.lit, s.blossom.highlight};
   const Noise puff(seed ^ 0x5151);
-  const QPainterPath floret = FloretPath();
   const bool florets = s.petalSize >= 3.2f;
 
   struct Petal {
@@ -183,8 +166,8 @@ void PaintCherryTree(QImage& img, QPointF base, const TreeStyle& s, uint64_t see
     shift += -0.16f * std::max(dy, 0.0f) - 0.1f * (1.0f - std::min(1.0f, dx * dx + dy * dy));
     const float r = site.radius;
     // A shaded under-layer gives each bunch body before petals go on top.
-    painter.setBrush(ToQColor(hazed(Ramp(ramp, 0.15f + 0.2f * crownLight * s.lightStrength + shift)), 0.85f));
-    painter.drawEllipse(site.p, r * 0.55, r * 0.5);
+    SplatEllipse(img, static_cast<float>(site.p.x()), static_cast<float>(site.p.y()), r * 0.55f, r * 0.5f,
+                 hazed(Ramp(ramp, 0.15f + 0.2f * crownLight * s.lightStrength + shift)), 0.85f);
     const float area = (r / s.petalSize) * (r / s.petalSize);
     const int n = std::clamp(static_cast<int>(area * 1.1f * s.density), 5, 900);
     petals.clear();
@@ -209,21 +192,19 @@ void PaintCherryTree(QImage& img, QPointF base, const TreeStyle& s, uint64_t see
     for (const auto& pt : petals) {
       Rgb c = Ramp(ramp, pt.t);
       c = Mix(c, c * Rgb{1.0f, 0.86f, 0.92f}, Clamp01(-variation * 1.5f));
-      painter.setBrush(ToQColor(hazed(c)));
+      const Rgb hc = hazed(c);
+      const float px = static_cast<float>(pt.p.x()), py = static_cast<float>(pt.p.y());
       if (florets) {
-        QTransform t;
-        t.translate(pt.p.x(), pt.p.y());
-        t.rotate(rng.Range(0, 72));
-        t.scale(pt.size, pt.size);
-        painter.setTransform(t);
-        painter.drawPath(floret);
-        painter.resetTransform();
-        if (pt.t > 0.45f) {
-          painter.setBrush(ToQColor(hazed(Mix(c, Hex(0xc04a6a), 0.45f)), 0.55f));
-          painter.drawEllipse(pt.p, pt.size * 0.13, pt.size * 0.13);
+        // Five round petals about a pinker eye.
+        const float turn = static_cast<float>(rng.Uniform()) * 1.2566f;
+        for (int k = 0; k < 5; ++k) {
+          const float a = turn + static_cast<float>(k) * 1.2566f;
+          SplatEllipse(img, px + std::cos(a) * pt.size * 0.42f, py + std::sin(a) * pt.size * 0.42f, pt.size * 0.3f,
+                       pt.size * 0.3f, hc, 1.0f);
         }
+        if (pt.t > 0.45f) SplatEllipse(img, px, py, pt.size * 0.14f, pt.size * 0.14f, hazed(Mix(c, Hex(0xc04a6a), 0.45f)), 0.6f);
       } else {
-        painter.drawEllipse(pt.p, pt.size * 0.5, pt.size * 0.42);
+        SplatEllipse(img, px, py, pt.size * 0.5f, pt.size * 0.42f, hc, 1.0f);
       }
     }
   };
@@ -233,6 +214,9 @@ void PaintCherryTree(QImage& img, QPointF base, const TreeStyle& s, uint64_t see
   for (std::size_t i = 0; i < grower.sites_.size(); ++i)
     if (behind[i]) paintSite(grower.sites_[i], -0.22f);
 
+  QPainter painter(&img);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(Qt::NoPen);
   // Branches: lit on the side that faces the light, with bark marks on the
   // thicker wood.
   for (const auto& seg : grower.segs_) {
@@ -274,6 +258,8 @@ void PaintCherryTree(QImage& img, QPointF base, const TreeStyle& s, uint64_t see
       painter.setPen(Qt::NoPen);
     }
   }
+
+  painter.end();
 
   for (std::size_t i = 0; i < grower.sites_.size(); ++i)
     if (!behind[i]) paintSite(grower.sites_[i], 0.0f);

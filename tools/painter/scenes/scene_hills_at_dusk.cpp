@@ -71,7 +71,7 @@ QImage HillsAtDusk() {
     r.textureAmount = 0.45f;
     r.textureScale = 4.0f + index * 1.5f;
     r.blossom = l.blossom;
-    r.blossomAmount = 0.3f;
+    r.blossomAmount = 0.38f;
     r.blossomScale = 20.0f + index * 8.0f;
     r.lightX = 0.3f;
     r.relief = 0.15f;
@@ -84,8 +84,8 @@ QImage HillsAtDusk() {
       line.groundY = [&crest](float x) { return crest[std::clamp(static_cast<int>(x), 0, 1023)] + 2.0f; };
       line.minHeight = l.treeHeight * 0.6f;
       line.maxHeight = l.treeHeight;
-      line.spacing = l.treeHeight * 0.4f;
-      line.depthSpread = l.amplitude * 1.2f;
+      line.spacing = l.treeHeight * 0.7f;
+      line.depthSpread = l.amplitude * 0.45f;
       line.evergreenShare = 0.5f;
       line.evergreen = {Hex(0x2a2233), Hex(0x3a3040), Hex(0x4c4050), Hex(0x625060), Hex(0x806a70)};
       line.clusterRadius = l.treeHeight * 0.14f;
