@@ -1,0 +1,118 @@
+#include "platform/graphics/pixel_views.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "platform/graphics/pixel_ops.h"
+
+namespace orrin {
+namespace {
+
+// The visible span [first, last) of a run of `length` pixels starting at
+// `start` on an axis of `size` pixels, in 64 bits so no sum can overflow.
+struct Span {
+    int32_t first = 0;
+    int32_t last = 0;
+    bool Empty() const { return last <= first; }
+};
+
+Span Visible(int64_t start, int64_t length, int32_t size) {
+    const int64_t first = std::max<int64_t>(start, 0);
+    const int64_t last = std::min<int64_t>(start + length, size);
+    if (last <= first) return {};
+    return Span{static_cast<int32_t>(first), static_cast<int32_t>(last)};
+}
+
+void ConvertSpan(const ConstPixelView& src, int32_t sy, int32_t sx, const PixelView& dst, int32_t dy, int32_t dx,
+                 int32_t count) {
+    if (src.layout == PixelLayout::Rgb565 && dst.layout == PixelLayout::Rgb565) {
+        CopyRow565(src.Row<Rgb565>(sy) + sx, dst.Row<Rgb565>(dy) + dx, count);
+    } else if (src.layout == PixelLayout::Rgb888 && dst.layout == PixelLayout::Rgb888) {
+        std::memmove(dst.Row<Rgb888>(dy) + dx, src.Row<Rgb888>(sy) + sx, static_cast<size_t>(count) * 3);
+    } else if (src.layout == PixelLayout::Rgb888) {
+        ConvertRow(src.Row<Rgb888>(sy) + sx, dst.Row<Rgb565>(dy) + dx, count);
+    } else {
+        ConvertRow(src.Row<Rgb565>(sy) + sx, dst.Row<Rgb888>(dy) + dx, count);
+    }
+}
+
+template <class S, class D>
+D ConvertPixel(S p) {
+    if constexpr (std::is_same_v<S, D>) {
+        return p;
+    } else if constexpr (std::is_same_v<D, Rgb565>) {
+        return ToRgb565(p);
+    } else {
+        return FromRgb565(p);
+    }
+}
+
+template <class S, class D>
+void GatherRow(const S* src, D* dst, const int32_t* columns, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) dst[i] = ConvertPixel<S, D>(src[columns[i]]);
+}
+
+void GatherRow(const ConstPixelView& src, int32_t sy, const PixelView& dst, int32_t dy, int32_t dx,
+               const std::vector<int32_t>& columns) {
+    const auto n = static_cast<int32_t>(columns.size());
+    if (src.layout == PixelLayout::Rgb565) {
+        if (dst.layout == PixelLayout::Rgb565)
+            GatherRow(src.Row<Rgb565>(sy), dst.Row<Rgb565>(dy) + dx, columns.data(), n);
+        else
+            GatherRow(src.Row<Rgb565>(sy), dst.Row<Rgb888>(dy) + dx, columns.data(), n);
+    } else {
+        if (dst.layout == PixelLayout::Rgb565)
+            GatherRow(src.Row<Rgb888>(sy), dst.Row<Rgb565>(dy) + dx, columns.data(), n);
+        else
+            GatherRow(src.Row<Rgb888>(sy), dst.Row<Rgb888>(dy) + dx, columns.data(), n);
+    }
+}
+
+}  // namespace
+
+void CopyPixels(const ConstPixelView& src, const PixelView& dst, TPoint at) {
+    if (src.Empty() || dst.Empty()) return;
+    const Span xs = Visible(at.x, src.width, dst.width);
+    const Span ys = Visible(at.y, src.height, dst.height);
+    if (xs.Empty() || ys.Empty()) return;
+    const int32_t count = xs.last - xs.first;
+    const int32_t sx = static_cast<int32_t>(xs.first - int64_t{at.x});
+    for (int32_t dy = ys.first; dy < ys.last; ++dy) {
+        const int32_t sy = static_cast<int32_t>(dy - int64_t{at.y});
+        ConvertSpan(src, sy, sx, dst, dy, xs.first, count);
+    }
+}
+
+void StretchPixels(const ConstPixelView& src, const PixelView& dst, const TRect& into) {
+    if (src.Empty() || dst.Empty()) return;
+    const int64_t rw = int64_t{into.right} - into.left;
+    const int64_t rh = int64_t{into.bottom} - into.top;
+    if (rw <= 0 || rh <= 0 || rw > INT32_MAX || rh > INT32_MAX) return;
+    const Span xs = Visible(into.left, rw, dst.width);
+    const Span ys = Visible(into.top, rh, dst.height);
+    if (xs.Empty() || ys.Empty()) return;
+
+    std::vector<int32_t> columns(static_cast<size_t>(xs.last - xs.first));
+    for (int32_t x = xs.first; x < xs.last; ++x) {
+        const auto d = static_cast<int32_t>(x - int64_t{into.left});
+        columns[static_cast<size_t>(x - xs.first)] = NearestSource(d, src.width, static_cast<int32_t>(rw));
+    }
+    const size_t rowBytes = columns.size() * static_cast<size_t>(BytesPerPixel(dst.layout));
+    int32_t previousSource = -1;
+    for (int32_t y = ys.first; y < ys.last; ++y) {
+        const auto d = static_cast<int32_t>(y - int64_t{into.top});
+        const int32_t sy = NearestSource(d, src.height, static_cast<int32_t>(rh));
+        std::byte* out = dst.data + y * dst.pitch + static_cast<ptrdiff_t>(xs.first) * BytesPerPixel(dst.layout);
+        if (sy == previousSource) {
+            std::memcpy(out, out - dst.pitch, rowBytes);  // a repeated row
+        } else {
+            GatherRow(src, sy, dst, y, xs.first, columns);
+        }
+        previousSource = sy;
+    }
+}
+
+}  // namespace orrin
