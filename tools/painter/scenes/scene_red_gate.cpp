@@ -1,11 +1,269 @@
+// A red wooden gate at the top of worn stone steps, dark cedars behind it and
+// cherries in full bloom either side, in the soft light of a hazy afternoon.
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tools/painter/scenes/atmosphere.h"
 #include "tools/painter/scenes/canvas.h"
+#include "tools/painter/scenes/cherry_tree.h"
+#include "tools/painter/scenes/conifer.h"
+#include "tools/painter/scenes/ground.h"
+#include "tools/painter/scenes/mask.h"
+#include "tools/painter/scenes/noise.h"
+#include "tools/painter/scenes/rng.h"
 #include "tools/painter/scenes/scene_list.h"
+#include "tools/painter/scenes/sky.h"
+#include "tools/painter/scenes/terrain.h"
 
 namespace orrin::painter::scenes {
+namespace {
+
+constexpr float kGateX = 560;     // centre of the gate
+constexpr float kGateFoot = 520;  // where the pillars meet the ground
+constexpr float kSpan = 270;      // between pillar centres
+constexpr float kPillar = 28;     // pillar width at the foot
+
+// Cylinder shading across a vertical member lit from the left.
+QLinearGradient RoundShade(float x0, float x1, Rgb light, Rgb mid, Rgb dark) {
+  QLinearGradient g(x0, 0, x1, 0);
+  g.setColorAt(0.0, ToQColor(mid));
+  g.setColorAt(0.28, ToQColor(light));
+  g.setColorAt(0.65, ToQColor(mid));
+  g.setColorAt(1.0, ToQColor(dark));
+  return g;
+}
+
+void PaintGate(QImage& img, QPainterPath& gateShape) {
+  const Rgb red = Hex(0xc23b22), redLight = Hex(0xe8623a), redDark = Hex(0x6a1a12);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(Qt::NoPen);
+  const float top = 150;
+
+  // Pillars lean inward a little, as the old builders set them.
+  for (int side = -1; side <= 1; side += 2) {
+    const float footX = kGateX + side * kSpan * 0.5f;
+    const float headX = footX - side * 8.0f;
+    QPainterPath pillar;
+    pillar.moveTo(footX - kPillar * 0.5f, kGateFoot);
+    pillar.lineTo(headX - kPillar * 0.42f, top + 30);
+    pillar.lineTo(headX + kPillar * 0.42f, top + 30);
+    pillar.lineTo(footX + kPillar * 0.5f, kGateFoot);
+    pillar.closeSubpath();
+    p.setBrush(RoundShade(footX - kPillar * 0.5f, footX + kPillar * 0.5f, redLight, red, redDark));
+    p.drawPath(pillar);
+    gateShape.addPath(pillar);
+    // Black-lacquered footing.
+    QPainterPath foot;
+    foot.addRoundedRect(QRectF(footX - kPillar * 0.62f, kGateFoot - 34, kPillar * 1.24f, 36), 3, 3);
+    p.setBrush(RoundShade(footX - kPillar * 0.62f, footX + kPillar * 0.62f, Hex(0x4a4440), Hex(0x222020), Hex(0x0c0b0b)));
+    p.drawPath(foot);
+  }
+
+  // Tie beam through both pillars, with its ends showing.
+  const float tieY = top + 92;
+  QPainterPath tie;
+  tie.addRect(QRectF(kGateX - kSpan * 0.5f - 40, tieY, kSpan + 80, 20));
+  QLinearGradient tg(0, tieY, 0, tieY + 20);
+  tg.setColorAt(0.0, ToQColor(redLight));
+  tg.setColorAt(0.4, ToQColor(red));
+  tg.setColorAt(1.0, ToQColor(redDark));
+  p.setBrush(tg);
+  p.drawPath(tie);
+  gateShape.addPath(tie);
+  // Short post between the beams.
+  QPainterPath post;
+  post.addRect(QRectF(kGateX - 11, top + 36, 22, tieY - top - 36));
+  p.setBrush(RoundShade(kGateX - 11, kGateX + 11, redLight, red, redDark));
+  p.drawPath(post);
+  gateShape.addPath(post);
+
+  // Upper lintel: a red beam under a dark cap whose ends sweep upward.
+  auto sweep = [&](float thickness, float rise, float overhang, float y) {
+    QPainterPath b;
+    const float l = kGateX - kSpan * 0.5f - overhang, r = kGateX + kSpan * 0.5f + overhang;
+    b.moveTo(l, y - rise);
+    b.quadTo(kGateX, y + rise * 0.35f, r, y - rise);
+    b.lineTo(r - 6, y - rise + thickness);
+    b.quadTo(kGateX, y + rise * 0.35f + thickness, l + 6, y - rise + thickness);
+    b.closeSubpath();
+    return b;
+  };
+  const QPainterPath lintel = sweep(26, 12, 62, top + 14);
+  QLinearGradient lg(0, top, 0, top + 44);
+  lg.setColorAt(0.0, ToQColor(redLight));
+  lg.setColorAt(0.5, ToQColor(red));
+  lg.setColorAt(1.0, ToQColor(redDark));
+  p.setBrush(lg);
+  p.drawPath(lintel);
+  gateShape.addPath(lintel);
+  const QPainterPath cap = sweep(13, 20, 78, top);
+  QLinearGradient cg(0, top - 24, 0, top + 10);
+  cg.setColorAt(0.0, ToQColor(Hex(0x4c4848)));
+  cg.setColorAt(0.5, ToQColor(Hex(0x1c1a1a)));
+  cg.setColorAt(1.0, ToQColor(Hex(0x0a0909)));
+  p.setBrush(cg);
+  p.drawPath(cap);
+  // Shadow the cap throws on the lintel.
+  p.setBrush(QColor(40, 0, 0, 70));
+  p.drawPath(sweep(6, 12, 60, top + 14));
+}
+
+}  // namespace
 
 QImage RedGate() {
   QImage img = NewCanvas(1024, 768);
-  img.fill(QColor(120, 140, 160));
+
+  SkyStyle sky;
+  sky.zenith = Hex(0xa8bccc);
+  sky.middle = Hex(0xd4dcdf);
+  sky.horizon = Hex(0xece8e0);
+  sky.horizonY = 420;
+  sky.cloudCover = 0.6f;
+  sky.cloudScale = 280;
+  sky.cloudLight = Hex(0xfbf8f2);
+  sky.cloudShadow = Hex(0xbcc0c8);
+  sky.sun = {120, 40};
+  sky.sunGlow = 0.3f;
+  PaintSky(img, sky, 501);
+
+  // Cedar wood behind, row upon row fading into the haze.
+  Rng rng(502);
+  ConiferWoodStyle wood;
+  wood.farY = 300;
+  wood.nearY = 478;
+  wood.farHeight = 150;
+  wood.nearHeight = 330;
+  wood.rows = 4;
+  wood.spacing = 0.2f;
+  wood.haze = Hex(0xc6cece);
+  wood.farHaze = 0.62f;
+  wood.nearHaze = 0.12f;
+  wood.tree.dark = Hex(0x0d1710);
+  wood.tree.mid = Hex(0x22382a);
+  wood.tree.light = Hex(0x56704e);
+  wood.tree.lightX = -0.6f;
+  PaintConiferWood(img, wood, 503);
+
+  // Level gravel ground round the gate.
+  MeadowStyle gravel;
+  gravel.horizonY = 380;
+  gravel.top = 468;
+  gravel.bottom = 768;
+  gravel.far = Hex(0x5e6a4c);
+  gravel.near = Hex(0x7e7a66);
+  gravel.dark = Hex(0x3e4a30);
+  gravel.light = Hex(0xaaa890);
+  gravel.mottle = 0.55f;
+  gravel.haze = Hex(0xc8c8c0);
+  gravel.hazeAmount = 0.1f;
+  gravel.petalCover = 0.3f;
+  PaintMeadow(img, gravel, 504);
+  // The wood's own shade reaches out over the near ground.
+  ShadeRows(img, 468, 540, [](int, int y, Rgb& c) { c = c * (0.6f + 0.4f * SmoothStep(468, 540, static_cast<float>(y))); });
+
+  AddMist(img, 462, 30, Hex(0xc6cccc), 0.45f, 120, 511);
+
+  // Cherries behind the gate, either side.
+  const float backX[] = {300, 820, 170, 950};
+  const float backH[] = {330, 360, 260, 300};
+  for (int i = 0; i < 4; ++i) {
+    TreeStyle t;
+    t.height = backH[i];
+    t.crownWidth = backH[i] * 1.3f;
+    t.trunkWidth = backH[i] * 0.06f;
+    t.depth = 6;
+    t.clusterRadius = backH[i] * 0.05f;
+    t.petalSize = 2.0f;
+    t.fullness = 1.3f;
+    t.lightAngle = -0.9f;
+    t.blossom = {Hex(0x8c5670), Hex(0xcf8aa6), Hex(0xefb6c8), Hex(0xfbdce6), Hex(0xfff6f8)};
+    t.haze = Hex(0xd8dcdc);
+    t.hazeAmount = 0.12f;
+    PaintCherryTree(img, {backX[i], 488.0f + i * 4}, t, rng.Next());
+  }
+
+  QPainterPath gateShape;
+  PaintGate(img, gateShape);
+  // Weathered lacquer: faint streaks and blotches over the red.
+  const Noise wear(505);
+  ShadeWithin(img, MaskOf(gateShape, img.size()), [&](int x, int y, Rgb& c) {
+    const float streak = wear.Fbm(x / 3.0f, y / 60.0f, 3);
+    const float blot = wear.Fbm(x / 25.0f + 7, y / 25.0f, 4);
+    c = c * (0.93f + 0.09f * streak + 0.06f * blot);
+  });
+
+  // Stone steps climbing toward the gate.
+  const Noise stone(506);
+  constexpr int kSteps = 7;
+  QPainterPath steps;
+  QPainterPath risers;
+  for (int i = 0; i < kSteps; ++i) {
+    const float t0 = static_cast<float>(i) / kSteps, t1 = static_cast<float>(i + 1) / kSteps;
+    const float y0 = 768 + 10 - (768 + 10 - kGateFoot - 6) * t0;
+    const float y1 = 768 + 10 - (768 + 10 - kGateFoot - 6) * t1;
+    const float hw0 = 330 - 170 * t0, hw1 = 330 - 170 * t1;
+    const float riserTop = y0 - (y0 - y1) * 0.45f;
+    QPainterPath riser;
+    riser.addRect(QRectF(kGateX - hw0, riserTop, hw0 * 2, y0 - riserTop));
+    QPainterPath tread;
+    tread.moveTo(kGateX - hw0, riserTop);
+    tread.lineTo(kGateX - hw1, y1);
+    tread.lineTo(kGateX + hw1, y1);
+    tread.lineTo(kGateX + hw0, riserTop);
+    tread.closeSubpath();
+    steps.addPath(tread);
+    risers.addPath(riser);
+  }
+  ShadeWithin(img, MaskOf(steps, img.size()), [&](int x, int y, Rgb& c) {
+    const float n = stone.Fbm(x / 9.0f, y / 5.0f, 5) * 0.5f + 0.5f;
+    const float moss = SmoothStep(0.55f, 0.75f, stone.Fbm(x / 30.0f + 3, y / 14.0f, 4) * 0.5f + 0.5f);
+    Rgb g = Mix(Hex(0x8a8478), Hex(0xc4bcac), n);
+    g = Mix(g, Hex(0x6a7448), moss * 0.5f);
+    c = g;
+  });
+  ShadeWithin(img, MaskOf(risers, img.size()), [&](int x, int y, Rgb& c) {
+    const float n = stone.Fbm(x / 7.0f + 40, y / 4.0f, 4) * 0.5f + 0.5f;
+    c = Mix(Hex(0x3c3a36), Hex(0x6a665e), n);
+  });
+
+  PetalScatter fallen;
+  fallen.area = QRectF(0, 470, 1024, 298);
+  fallen.count = 6000;
+  fallen.sizeTop = 1.5f;
+  fallen.sizeBottom = 6.0f;
+  fallen.flatten = 0.45f;
+  ScatterPetals(img, fallen, 507);
+
+  // A great cherry in front on the left, its boughs across the top.
+  TreeStyle big;
+  big.height = 760;
+  big.crownWidth = 900;
+  big.trunkWidth = 60;
+  big.lean = 0.2f;
+  big.depth = 7;
+  big.clusterRadius = 30;
+  big.petalSize = 3.6f;
+  big.fullness = 1.1f;
+  big.lightAngle = -1.0f;
+  big.blossom = {Hex(0x8c5670), Hex(0xcf8aa6), Hex(0xefb6c8), Hex(0xfbdce6), Hex(0xfff6f8)};
+  PaintCherryTree(img, {40, 800}, big, 508);
+
+  PetalScatter air;
+  air.area = QRectF(0, 0, 1024, 768);
+  air.count = 180;
+  air.sizeTop = 3.0f;
+  air.sizeBottom = 6.0f;
+  air.flatten = 0.8f;
+  ScatterPetals(img, air, 509);
+
+  GradeColours(img, Hex(0x404c58), 0.25f, Hex(0xfff2e6), 0.06f);
+  Vignette(img, 0.25f);
+  Grain(img, 0.025f, 510);
   return img;
 }
 

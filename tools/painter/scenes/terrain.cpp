@@ -34,7 +34,7 @@ std::vector<float> PaintRidge(QImage& img, const RidgeStyle& s, uint64_t seed) {
     const float slope = noise.Fbm(hu + 0.02f, hv, 4) - noise.Fbm(hu - 0.02f, hv, 4);
     land = land * (1.0f + Clamp01(s.relief) * std::clamp(slope * 12.0f * -s.lightX, -1.0f, 1.0f));
     if (s.textureAmount > 0.0f) {
-      const float m = tex.Fbm(x / s.textureScale, y / (s.textureScale * 0.8f), 3) * 0.5f + 0.5f;
+      const float m = tex.Fbm(x / s.textureScale, y / (s.textureScale * s.textureStretch), 3) * 0.5f + 0.5f;
       land = Mix(land, Mix(s.textureDark, s.textureLight, m), s.textureAmount * (0.5f + 0.5f * std::fabs(m * 2 - 1)));
     }
     if (s.blossomAmount > 0.0f) {

@@ -24,6 +24,7 @@ struct RidgeStyle {
   Rgb textureDark, textureLight;
   float textureAmount = 0.3f;
   float textureScale = 8;
+  float textureStretch = 0.8f;  // vertical size of the mottling relative to across
   // Patches of blossom among the woods.
   Rgb blossom;
   float blossomAmount = 0;
