@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "app/dispatch.h"
+
+int main(int argc, char** argv) { return orrin::RunOrrin(argc, argv); }

@@ -1,1 +1,11 @@
-// placeholder
+#include "app/preview_globals.h"
+
+namespace orrin {
+
+bool previewMode = false;
+uint32_t previewParent = 0;
+TRect previewRect{};
+TForm1* Form1 = nullptr;
+TForm2* Form2 = nullptr;
+
+}  // namespace orrin

@@ -1,1 +1,179 @@
-// placeholder
+#include "platform/core/application.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QList>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/exception.h"
+#include "platform/core/form.h"
+#include "platform/core/strings.h"
+
+namespace orrin {
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    // Only async-signal-safe work here: the main loop reads the pipe.
+    [[maybe_unused]] auto n = ::write(signalPipe[1], &byte, 1);
+}
+
+bool HasDisplay() {
+    return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+TApplication& Application() {
+    static TApplication app;
+    return app;
+}
+
+std::string WithFullStop(const std::string& message) {
+    const QString text = QString::fromStdString(message);
+    if (text.isEmpty()) return message;
+    const auto ucs4 = text.toUcs4();
+    const char32_t last = ucs4.back();
+    return QChar::isLetterOrNumber(last) ? message + "." : message;
+}
+
+void ShowMessage(const std::string& text) { Application().ShowMessage(text); }
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication() = default;
+
+void TApplication::Finalize() {
+    // Forms and notifiers are Qt objects: they must go before the Qt application object.
+    DestroyForms();
+    delete signalNotifier_;
+    signalNotifier_ = nullptr;
+    qt_.reset();
+}
+
+void TApplication::Initialize(int& argc, char** argv) {
+    SetArguments(argc, argv);
+    if (argc > 0 && argv[0]) title_ = std::filesystem::path(argv[0]).stem().string();
+    if (!QCoreApplication::instance()) {
+        if (!HasDisplay()) throw Exception("ディスプレイを開けません");
+        qt_ = std::make_unique<QApplication>(argc, argv);
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallSignalHandlers();
+}
+
+void TApplication::InstallSignalHandlers() {
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+    if (!signalNotifier_) {
+        signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+        connect(signalNotifier_, &QSocketNotifier::activated, this, [this] { OnSignal(); });
+    }
+}
+
+void TApplication::OnSignal() {
+    char buf[64];
+    while (::read(signalPipe[0], buf, sizeof buf) > 0) {
+    }
+    // A termination signal is a close request to the main window, as from outside.
+    if (mainForm_ && !mainForm_->Closed()) mainForm_->Close();
+    else Terminate();
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form) {
+    TForm* raw = form.get();
+    forms_.push_back(std::move(form));
+    if (!mainForm_) mainForm_ = raw;
+    raw->AfterConstruction();
+}
+
+void TApplication::Run() {
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    while (!terminated_) {
+        QCoreApplication::sendPostedEvents();
+        const bool busy = dispatcher->processEvents(QEventLoop::AllEvents);
+        if (terminated_) break;
+        if (busy) continue;
+        bool done = true;
+        if (OnIdle) Guarded([&] { OnIdle(done); });
+        if (terminated_) break;
+        if (done) dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void TApplication::ProcessMessages() {
+    QCoreApplication::sendPostedEvents();
+    QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents();
+}
+
+void TApplication::WaitForMessages(int milliseconds) {
+    if (milliseconds <= 0) {
+        ProcessMessages();
+        return;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, milliseconds);
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+}
+
+void TApplication::MainFormClosed() { Terminate(); }
+
+void TApplication::ShowException(const std::exception& e) { ShowErrorText(e.what()); }
+
+void TApplication::ShowErrorText(const std::string& message) {
+    const std::string text = WithFullStop(message);
+    if (messageBoxHook_) {
+        messageBoxHook_(MessageBoxKind::Error, title_, text);
+        return;
+    }
+    if (!QCoreApplication::instance()) {
+        std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_), QString::fromStdString(text), QMessageBox::Ok);
+    box.exec();
+}
+
+void TApplication::ShowMessage(const std::string& text) {
+    if (messageBoxHook_) {
+        messageBoxHook_(MessageBoxKind::Plain, title_, text);
+        return;
+    }
+    if (!QCoreApplication::instance()) {
+        std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title_), QString::fromStdString(text), QMessageBox::Ok);
+    box.exec();
+}
+
+void TApplication::DestroyForms() {
+    // The main form goes last, as the framework frees its components in reverse order of creation.
+    while (!forms_.empty()) {
+        auto form = std::move(forms_.back());
+        forms_.pop_back();
+        form->BeforeDestruction();
+        if (form.get() == mainForm_) mainForm_ = nullptr;
+    }
+}
+
+}  // namespace orrin

@@ -89,6 +89,8 @@ public:
 
     // Destroys the forms (running their destruction handlers), main form last.
     void DestroyForms();
+    // Destroys the forms and the Qt application; called once before exit.
+    void Finalize();
 
 private:
     void Adopt(std::unique_ptr<TForm> form);

@@ -1,1 +1,14 @@
-// placeholder
+#include "platform/core/clock.h"
+
+#include <time.h>
+
+namespace orrin {
+
+uint32_t timeGetTime() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms);
+}
+
+}  // namespace orrin

@@ -49,7 +49,6 @@ protected:
 
     intptr_t InheritedSysCommand(uint32_t command);
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     bool closed_ = false;

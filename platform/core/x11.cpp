@@ -1,1 +1,62 @@
-// placeholder
+#include "platform/core/x11.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace orrin {
+namespace {
+
+struct ConnectionCloser {
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+using Connection = std::unique_ptr<xcb_connection_t, ConnectionCloser>;
+
+Connection Connect() {
+    if (!std::getenv("DISPLAY")) return nullptr;
+    Connection c(xcb_connect(nullptr, nullptr));
+    if (!c || xcb_connection_has_error(c.get())) return nullptr;
+    return c;
+}
+
+template <class Reply>
+std::unique_ptr<Reply, decltype(&std::free)> Owned(Reply* r) {
+    return {r, &std::free};
+}
+
+}  // namespace
+
+bool IsWindow(HWND window) {
+    auto c = Connect();
+    if (!c || window == 0) return false;
+    auto reply = Owned(xcb_get_window_attributes_reply(c.get(), xcb_get_window_attributes(c.get(), window), nullptr));
+    return reply != nullptr;
+}
+
+bool ShowWindow(HWND window, int command) {
+    auto c = Connect();
+    if (!c || !IsWindow(window)) return false;
+    if (command == SW_HIDE) xcb_unmap_window(c.get(), window);
+    else xcb_map_window(c.get(), window);
+    xcb_flush(c.get());
+    return true;
+}
+
+bool GetWindowRect(HWND window, TRect& rect) {
+    auto c = Connect();
+    if (!c || window == 0) return false;
+    auto geometry = Owned(xcb_get_geometry_reply(c.get(), xcb_get_geometry(c.get(), window), nullptr));
+    if (!geometry) return false;
+    auto origin = Owned(xcb_translate_coordinates_reply(
+        c.get(), xcb_translate_coordinates(c.get(), window, geometry->root, 0, 0), nullptr));
+    if (!origin) return false;
+    const int32_t border = geometry->border_width;
+    rect.left = origin->dst_x - border;
+    rect.top = origin->dst_y - border;
+    rect.right = origin->dst_x + geometry->width + border;
+    rect.bottom = origin->dst_y + geometry->height + border;
+    return true;
+}
+
+}  // namespace orrin

@@ -1,1 +1,23 @@
 #pragma once
+// The few X11 window calls the saver needs for a host's window, over xcb.
+// Each call opens its own short connection, so they work whatever Qt's
+// platform is; on a display-less system they fail quietly.
+
+#include <cstdint>
+
+#include "platform/core/geometry.h"
+
+namespace orrin {
+
+using HWND = uint32_t;  // an X11 window id
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOW = 5;
+
+// SW_SHOW maps the window, SW_HIDE unmaps it. False when there is no such window.
+bool ShowWindow(HWND window, int command);
+// The window's outer rectangle (border included) in screen coordinates.
+// False, and the rectangle unchanged, when there is no such window.
+bool GetWindowRect(HWND window, TRect& rect);
+bool IsWindow(HWND window);
+
+}  // namespace orrin
