@@ -40,9 +40,9 @@ TEST_P(BlitClipTest, DrawsExactlyThePartInsideTheTarget) {
     auto src = Patterned(10, 6);
     ASSERT_EQ(back->BltFast(static_cast<DWORD>(c.x), static_cast<DWORD>(c.y), src.Get(), nullptr, DDBLTFAST_WAIT), DD_OK);
     ForEachPixel(back.Get(), [&](int x, int y, Rgb565& p) {
-        const int sx = x - c.x, sy = y - c.y;
+        const int64_t sx = int64_t{x} - c.x, sy = int64_t{y} - c.y;
         const bool covered = sx >= 0 && sx < 10 && sy >= 0 && sy < 6;
-        ASSERT_EQ(p, covered ? Pattern(sx, sy) : kBackground) << "at " << x << "," << y;
+        ASSERT_EQ(p, covered ? Pattern(static_cast<int>(sx), static_cast<int>(sy)) : kBackground) << "at " << x << "," << y;
     });
 }
 
