@@ -18,7 +18,8 @@ void Water(QImage& img, const WaterStyle& s, uint64_t seed, Apply&& apply) {
   const float span = std::max(1.0f, static_cast<float>(s.bottom) - s.mirrorY);
   apply([&](int xi, int yi, Rgb& c) {
     const float x = static_cast<float>(xi), y = static_cast<float>(yi);
-    const float d = y - s.mirrorY;
+    const float axis = s.mirrorAt ? s.mirrorAt(x) : s.mirrorY;
+    const float d = y - axis;
     const float near = Clamp01(d / span);
     // Perspective: waves look larger and flatter closer to the viewer.
     const float waveLen = s.rippleScale * (0.25f + 0.75f * near);
@@ -27,7 +28,7 @@ void Water(QImage& img, const WaterStyle& s, uint64_t seed, Apply&& apply) {
     const float dy = ripple.Fbm(u + 31.0f, v * 1.3f, 3);
     const float amp = s.rippleAmp * (0.15f + 0.85f * near);
     const float sx = x + n * amp * 1.6f;
-    const float sy = s.mirrorY - d * 1.0f + dy * amp * 1.2f;
+    const float sy = axis - d * 1.0f + dy * amp * 1.2f;
     Rgb refl = SamplePixel(src, sx, std::max(sy, 0.0f)) * s.darken;
     const float tint = s.tintFar + (s.tintNear - s.tintFar) * near;
     Rgb water = Mix(refl, s.tint, tint);

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <functional>
 
 #include "tools/painter/scenes/color.h"
 
@@ -20,6 +21,7 @@ struct WaterStyle {
   float streaks = 0.1f;         // pale wind lines
   Rgb streakColor{0.8f, 0.85f, 0.9f};
   float flow = 0;               // stretches ripples along x for a current
+  std::function<float(float x)> mirrorAt;  // per-column axis, overrides mirrorY
 };
 
 void PaintWater(QImage& img, const WaterStyle& style, uint64_t seed);
