@@ -1,0 +1,16 @@
+#pragma once
+// The ten photographs, Image1 .. Image10 (index 0 .. 9), as painted images.
+
+#include <QImage>
+
+namespace orrin::painter {
+
+inline constexpr int kPhotographCount = 10;
+
+QImage PaintPhotograph(int index);
+
+// True when the real scenes are built in; otherwise PaintPhotograph gives
+// plain stand-ins of the right sizes.
+bool HavePaintedScenes();
+
+}  // namespace orrin::painter
