@@ -63,6 +63,7 @@ void TApplication::Finalize() {
 }
 
 void TApplication::Initialize(int& argc, char** argv) {
+    terminated_ = false;
     SetArguments(argc, argv);
     if (argc > 0 && argv[0]) title_ = std::filesystem::path(argv[0]).stem().string();
     if (!QCoreApplication::instance()) {

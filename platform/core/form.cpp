@@ -55,11 +55,11 @@ intptr_t TForm::InheritedSysCommand(uint32_t command) {
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
-    // Every close goes through Close(); a close from the window manager is the
+    // Close() never closes the widget through Qt, so a close event always
+    // comes from outside (the window manager's close request): it is the
     // system close command, which a form may swallow.
     event->ignore();
-    if (event->spontaneous()) SysCommand(SC_CLOSE);
-    else Close();
+    SysCommand(SC_CLOSE);
 }
 
 }  // namespace orrin

@@ -429,7 +429,8 @@ bool HiveFile::Writable() const {
     std::error_code ec;
     auto dir = target.parent_path();
     while (!dir.empty() && !std::filesystem::exists(dir, ec)) dir = dir.parent_path();
-    if (dir.empty() || ::access(dir.c_str(), W_OK | X_OK) != 0) return false;
+    if (dir.empty() || !std::filesystem::is_directory(dir, ec) || ::access(dir.c_str(), W_OK | X_OK) != 0)
+        return false;
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) return false;
