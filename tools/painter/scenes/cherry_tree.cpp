@@ -134,6 +134,32 @@ void PaintCherryTree(QImage& img, QPointF base, const TreeStyle& s, uint64_t see
     site.radius *= s.clusterRadius;
   }
 
+  // A weeping habit: thin strands hang from the crown's outer twigs like a
+  // curtain, flowering all the way down.
+  if (s.droop > 0) {
+    const std::size_t tips = grower.sites_.size();
+    for (std::size_t i = 0; i < tips; ++i) {
+      if (!rng.Chance(0.5)) continue;
+      QPointF p = grower.sites_[i].p;
+      const float out = p.x() < base.x() ? -1.0f : 1.0f;
+      const float len = s.droop * s.height * static_cast<float>(rng.Range(0.1, 0.65));
+      const float room = static_cast<float>(base.y() - p.y()) - s.height * 0.03f;
+      const float total = std::min(len, std::max(room, 0.0f) * static_cast<float>(rng.Range(0.55, 1.0)));
+      float angle = out * static_cast<float>(rng.Range(0.6, 1.2));
+      float done = 0;
+      const float step = std::max(3.0f, s.clusterRadius * 0.7f);
+      while (done < total) {
+        // Out at first, then straight down as the strand's weight wins.
+        angle += (out * 3.05f - angle) * 0.22f + static_cast<float>(rng.Bell()) * 0.05f;
+        const QPointF q = p + Dir(angle) * step;
+        grower.segs_.push_back({p, q, 1.0f, 0.8f});
+        grower.sites_.push_back({q, s.clusterRadius * static_cast<float>(rng.Range(0.45, 0.75))});
+        p = q;
+        done += step;
+      }
+    }
+  }
+
   // Crown frame for the light: which side of the whole tree faces the sun.
   QPointF centre(0, 0);
   for (const auto& site : grower.sites_) centre += site.p;
