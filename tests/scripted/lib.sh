@@ -1,0 +1,34 @@
+# Shared helpers of the scripted tests: a private Xvfb and a private config home.
+set -euo pipefail
+fail() { echo "FAIL: $*" >&2; exit 1; }
+start_xvfb() {  # start_xvfb WxH
+    local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    read -r num <"$fifo"; rm -f "$fifo"
+    export DISPLAY=":$num"
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+}
+WORK=$(mktemp -d)
+export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
+mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+cleanup() { kill "${XVFB_PID:-0}" 2>/dev/null || true; jobs -p | xargs -r kill 2>/dev/null || true; rm -rf "$WORK"; }
+trap cleanup EXIT
+# expect_exit PID SECONDS STATUS WHAT: the process ends within the time with that status.
+# (Not in a subshell: only the shell that started a process can wait for it.)
+expect_exit() {
+    local pid=$1 limit=$2 want=$3 t=0 rc=0
+    while kill -0 "$pid" 2>/dev/null && ((t <= limit * 10)); do sleep 0.1; t=$((t + 1)); done
+    if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; fail "$4: still running after ${limit}s"; fi
+    wait "$pid" || rc=$?
+    [ "$rc" = "$want" ] || fail "$4: exit status $rc, expected $want"
+}
+# wait_for_window NAME: the id of the first window whose name matches.
+wait_for_window() {
+    local id="" t=0
+    while [ -z "$id" ]; do
+        id=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
+        sleep 0.1; t=$((t + 1)); ((t < 100)) || fail "no window named $1"
+    done
+    echo "$id"
+}
