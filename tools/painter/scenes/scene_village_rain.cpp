@@ -1,6 +1,7 @@
-// A village lane in soft spring rain: old timber houses with deep eaves
-// line a wet stone path that fades into mist; cherries lean out between the
-// houses, and a lit window or two glows warm.
+// A hillside village in soft spring rain: rows of old timber houses with
+// heavy tiled roofs step up the slope and fade into the mist, cherries in
+// bloom between them; the wet lane in front mirrors it all, and a lit
+// window or two glows warm.
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,7 @@
 #include "tools/painter/scenes/atmosphere.h"
 #include "tools/painter/scenes/canvas.h"
 #include "tools/painter/scenes/cherry_tree.h"
+#include "tools/painter/scenes/conifer.h"
 #include "tools/painter/scenes/ground.h"
 #include "tools/painter/scenes/mask.h"
 #include "tools/painter/scenes/noise.h"
@@ -19,114 +21,113 @@
 #include "tools/painter/scenes/scene_list.h"
 #include "tools/painter/scenes/sky.h"
 #include "tools/painter/scenes/terrain.h"
+#include "tools/painter/scenes/water.h"
 
 namespace orrin::painter::scenes {
 namespace {
 
-constexpr float kHorizon = 380;
-constexpr float kFocal = 420;
-constexpr float kVanishX = 540;
-constexpr float kEye = 1.3f;  // eye height, world units
-const Rgb kMist = Hex(0xc4cac8);
+constexpr float kLane = 600;  // far edge of the wet lane
+const Rgb kMist = Hex(0xc2c8c6);
 
-QPointF Project(float x, float y, float z) { return {kVanishX + kFocal * x / z, kHorizon + kFocal * (kEye - y) / z}; }
-float MistAt(float z) { return Clamp01(1.0f - std::exp(-(z - 1.5f) / 14.0f)) * 0.92f; }
-
-struct House {
-  float side;    // -1 left of the lane, 1 right
-  float z0, z1;  // near and far end of the facade
-  float height;  // eaves height
+struct HouseFront {
+  float x, ground;  // left end of the walls, foot of the walls
+  float width, scale;
+  float mist;
   uint64_t seed;
 };
 
-void PaintHouse(QImage& img, const House& h, QPainterPath& walls) {
+// One house seen square on: boarded below, plaster above, under a hipped
+// roof of grey tiles whose eaves reach well past the walls.
+void PaintHouseFront(QImage& img, const HouseFront& h, QPainterPath& walls) {
   Rng rng(h.seed);
-  const float x = h.side * 2.3f;      // facade plane
-  const float eave = h.side * 1.7f;   // eave edge, over the lane
-  const float mist = MistAt((h.z0 + h.z1) * 0.5f);
-  auto hazed = [&](Rgb c) { return Mix(c, kMist, mist); };
-  auto quad = [&](float xa, float ya, float xb, float yb, float za, float zb) {
-    QPolygonF q;
-    q << Project(xa, ya, za) << Project(xa, ya, zb) << Project(xb, yb, zb) << Project(xb, yb, za);
-    return q;
-  };
+  auto hazed = [&](Rgb c) { return Mix(c, kMist, h.mist); };
+  const float s = h.scale;
+  const float wallH = 62 * s * static_cast<float>(rng.Range(0.9, 1.15));
+  const float band = wallH * 0.48f;
+  const float top = h.ground - wallH;
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setPen(Qt::NoPen);
 
-  // Facade: dark boarding below, pale plaster above, a timber band between.
-  const float band = h.height * 0.55f;
-  QPolygonF lower, upper;
-  lower << Project(x, 0, h.z0) << Project(x, 0, h.z1) << Project(x, band, h.z1) << Project(x, band, h.z0);
-  upper << Project(x, band, h.z0) << Project(x, band, h.z1) << Project(x, h.height, h.z1) << Project(x, h.height, h.z0);
+  const QRectF wall(h.x, top, h.width, wallH);
+  walls.addRect(wall);
+  p.setBrush(ToQColor(hazed(Hex(0xd6d2c6))));
+  p.drawRect(wall);
   p.setBrush(ToQColor(hazed(Hex(0x3a2c24))));
-  p.drawPolygon(lower);
-  p.setBrush(ToQColor(hazed(Hex(0xd4d0c4))));
-  p.drawPolygon(upper);
-  walls.addPolygon(lower);
-  walls.addPolygon(upper);
-  // The gable end toward us, in shade.
-  QPolygonF end;
-  end << Project(x, 0, h.z0) << Project(h.side * 7.0f, 0, h.z0) << Project(h.side * 7.0f, h.height, h.z0)
-      << Project(x, h.height, h.z0);
-  p.setBrush(ToQColor(hazed(Hex(0x8e8a80))));
-  p.drawPolygon(end);
-  QPolygonF endBoards;
-  endBoards << Project(x, 0, h.z0) << Project(h.side * 7.0f, 0, h.z0) << Project(h.side * 7.0f, band, h.z0)
-            << Project(x, band, h.z0);
-  p.setBrush(ToQColor(hazed(Hex(0x2a201a))));
-  p.drawPolygon(endBoards);
-  walls.addPolygon(end);
-  // Boards and posts: vertical lines at steps along the facade.
-  const int boards = static_cast<int>((h.z1 - h.z0) * 9);
-  for (int i = 0; i <= boards; ++i) {
-    const float z = h.z0 + (h.z1 - h.z0) * i / boards;
-    p.setPen(QPen(ToQColor(hazed(Hex(0x1e1612)), 0.7f), std::max(0.5f, 1.2f * kFocal / z / 200)));
-    p.drawLine(Project(x, 0, z), Project(x, band, z));
+  p.drawRect(QRectF(h.x, h.ground - band, h.width, band));
+  // Boards below, posts all the way up, a beam at the band.
+  p.setPen(QPen(ToQColor(hazed(Hex(0x21180f)), 0.7f), std::max(0.5f, 0.8f * s)));
+  for (float bx = h.x + 4 * s; bx < h.x + h.width; bx += 5 * s) p.drawLine(QPointF(bx, h.ground - band), QPointF(bx, h.ground));
+  const int bays = std::max(2, static_cast<int>(h.width / (34 * s)));
+  p.setPen(QPen(ToQColor(hazed(Hex(0x2a1e16))), std::max(1.0f, 3.2f * s)));
+  for (int i = 0; i <= bays; ++i) {
+    const float bx = h.x + h.width * i / bays;
+    p.drawLine(QPointF(bx, top), QPointF(bx, h.ground));
   }
-  const int posts = std::max(2, static_cast<int>((h.z1 - h.z0) / 1.3f));
-  for (int i = 0; i <= posts; ++i) {
-    const float z = h.z0 + (h.z1 - h.z0) * i / posts;
-    p.setPen(QPen(ToQColor(hazed(Hex(0x2a1e18))), std::max(1.0f, 10.0f / z)));
-    p.drawLine(Project(x, 0, z), Project(x, h.height, z));
-  }
-  p.setPen(QPen(ToQColor(hazed(Hex(0x2a1e18))), std::max(1.0f, 12.0f / h.z0)));
-  p.drawLine(Project(x, band, h.z0), Project(x, band, h.z1));
+  p.drawLine(QPointF(h.x, h.ground - band), QPointF(h.x + h.width, h.ground - band));
   p.setPen(Qt::NoPen);
-  // Windows: latticed openings, now and then lit from inside.
-  for (int i = 0; i < posts; ++i) {
-    if (!rng.Chance(0.6)) continue;
-    const float za = h.z0 + (h.z1 - h.z0) * (i + 0.2f) / posts, zb = h.z0 + (h.z1 - h.z0) * (i + 0.8f) / posts;
+  // Latticed windows in some bays, a few lit from inside.
+  for (int i = 0; i < bays; ++i) {
+    if (!rng.Chance(0.55)) continue;
+    const float bx0 = h.x + h.width * (i + 0.2f) / bays, bx1 = h.x + h.width * (i + 0.8f) / bays;
+    const bool lower = rng.Chance(0.5);
+    const float y0 = lower ? h.ground - band * 0.85f : top + wallH * 0.12f;
+    const float y1 = lower ? h.ground - band * 0.25f : h.ground - band - wallH * 0.1f;
     const bool lit = rng.Chance(0.3);
-    const float y0 = band + 0.15f, y1 = h.height - 0.2f;
-    QPolygonF win;
-    win << Project(x, y0, za) << Project(x, y0, zb) << Project(x, y1, zb) << Project(x, y1, za);
-    p.setBrush(ToQColor(hazed(lit ? Hex(0xf0b060) : Hex(0x4a4440))));
-    p.drawPolygon(win);
-    p.setPen(QPen(ToQColor(hazed(Hex(0x2a1e18))), std::max(0.6f, 5.0f / za)));
-    for (int k = 1; k < 5; ++k) {
-      const float z = za + (zb - za) * k / 5;
-      p.drawLine(Project(x, y0, z), Project(x, y1, z));
+    p.setBrush(ToQColor(hazed(lit ? Hex(0xf2b45e) : Hex(0x4a4440))));
+    p.drawRect(QRectF(bx0, y0, bx1 - bx0, y1 - y0));
+    p.setPen(QPen(ToQColor(hazed(Hex(0x2a1e16))), std::max(0.6f, 1.1f * s)));
+    for (int k = 1; k < 6; ++k) {
+      const float lx = bx0 + (bx1 - bx0) * k / 6;
+      p.drawLine(QPointF(lx, y0), QPointF(lx, y1));
     }
-    for (int k = 1; k < 3; ++k) {
-      const float y = y0 + (y1 - y0) * k / 3;
-      p.drawLine(Project(x, y, za), Project(x, y, zb));
-    }
+    p.drawLine(QPointF(bx0, (y0 + y1) / 2), QPointF(bx1, (y0 + y1) / 2));
     p.setPen(Qt::NoPen);
+    if (lit) {
+      p.end();
+      AddGlow(img, {(bx0 + bx1) / 2, (y0 + y1) / 2}, (bx1 - bx0) * 0.8f, Hex(0xffa850), 0.25f * (1.0f - h.mist));
+      p.begin(&img);
+      p.setRenderHint(QPainter::Antialiasing, true);
+      p.setPen(Qt::NoPen);
+    }
   }
-  // Eaves: dark underside, then the tiled edge, dripping.
-  p.setBrush(ToQColor(hazed(Hex(0x1c1816))));
-  p.drawPolygon(quad(x, h.height, eave, h.height + 0.25f, h.z0 - 0.3f, h.z1 + 0.3f));
-  const float edge = 0.18f;
-  QPolygonF tiles = quad(eave, h.height + 0.25f, eave, h.height + 0.25f + edge, h.z0 - 0.3f, h.z1 + 0.3f);
-  QLinearGradient g(Project(eave, h.height + 0.25f + edge, h.z0), Project(eave, h.height + 0.25f, h.z0));
-  g.setColorAt(0, ToQColor(hazed(Hex(0x5a5e64))));
-  g.setColorAt(1, ToQColor(hazed(Hex(0x2a2c30))));
-  p.setBrush(g);
-  p.drawPolygon(tiles);
-  // The roof slope above the eaves, seen against the sky.
-  p.setBrush(ToQColor(hazed(Hex(0x3a3e44))));
-  p.drawPolygon(quad(eave, h.height + 0.25f + edge, h.side * 3.6f, h.height + 1.6f, h.z0 - 0.3f, h.z1 + 0.3f));
+  // Eaves shadow on the wall.
+  QLinearGradient shade(0, top, 0, top + 14 * s);
+  shade.setColorAt(0, ToQColor(hazed(Hex(0x202020)), 0.55f));
+  shade.setColorAt(1, ToQColor(hazed(Hex(0x202020)), 0.0f));
+  p.setBrush(shade);
+  p.drawRect(QRectF(h.x, top, h.width, 14 * s));
+
+  // Roof: eaves well out past the walls, a short ridge high above.
+  const float over = 16 * s, roofH = wallH * static_cast<float>(rng.Range(0.7, 0.95));
+  const float ridgeInset = h.width * static_cast<float>(rng.Range(0.22, 0.3));
+  QPainterPath roof;
+  roof.moveTo(h.x - over, top + 2 * s);
+  roof.quadTo(h.x + h.width * 0.5f, top - 3 * s, h.x + h.width + over, top + 2 * s);
+  roof.lineTo(h.x + h.width - ridgeInset, top - roofH);
+  roof.lineTo(h.x + ridgeInset, top - roofH);
+  roof.closeSubpath();
+  QLinearGradient rg(0, top - roofH, 0, top);
+  rg.setColorAt(0, ToQColor(hazed(Hex(0x5c626a))));
+  rg.setColorAt(1, ToQColor(hazed(Hex(0x30343a))));
+  p.setBrush(rg);
+  p.drawPath(roof);
+  // Tile courses and the rolled lines running down the slope.
+  p.save();
+  p.setClipPath(roof);
+  p.setPen(QPen(ToQColor(hazed(Hex(0x22262a)), 0.6f), std::max(0.5f, 0.9f * s)));
+  for (float ty = top - roofH + 4 * s; ty < top + 4 * s; ty += 4.5f * s)
+    p.drawLine(QPointF(h.x - over, ty), QPointF(h.x + h.width + over, ty));
+  p.setPen(QPen(ToQColor(hazed(Hex(0x7a8088)), 0.35f), std::max(0.5f, 1.2f * s)));
+  for (float tx = h.x - over; tx < h.x + h.width + over; tx += 5 * s) {
+    const float t = (tx - (h.x + h.width * 0.5f)) / (h.width * 0.5f + over);
+    p.drawLine(QPointF(tx, top + 2 * s), QPointF(h.x + h.width * 0.5f + t * (h.width * 0.5f - ridgeInset), top - roofH));
+  }
+  p.restore();
+  p.setBrush(ToQColor(hazed(Hex(0x26292e))));
+  p.drawRect(QRectF(h.x + ridgeInset - 4 * s, top - roofH - 4 * s, h.width - 2 * ridgeInset + 8 * s, 5 * s));
+  p.setBrush(ToQColor(hazed(Hex(0x1c1e22))));
+  p.drawRect(QRectF(h.x - over, top + 1 * s, h.width + 2 * over, 2.5f * s));
 }
 
 }  // namespace
@@ -136,9 +137,9 @@ QImage VillageRain() {
 
   SkyStyle sky;
   sky.zenith = Hex(0x8a949c);
-  sky.middle = Hex(0xaab2b6);
-  sky.horizon = Hex(0xc8cecc);
-  sky.horizonY = kHorizon;
+  sky.middle = Hex(0xa8b0b4);
+  sky.horizon = Hex(0xc6ccca);
+  sky.horizonY = 330;
   sky.cloudCover = 0.7f;
   sky.cloudScale = 300;
   sky.cloudSoftness = 0.9f;
@@ -149,139 +150,156 @@ QImage VillageRain() {
   PaintSky(img, sky, 1001);
 
   RidgeStyle hill;
-  hill.baseY = kHorizon - 60;
-  hill.amplitude = 50;
-  hill.scale = 240;
-  hill.bottomY = kHorizon + 40;
-  hill.top = Hex(0x8a968e);
-  hill.bottom = Hex(0x9aa49e);
-  hill.textureDark = Hex(0x7a8880);
-  hill.textureLight = Hex(0xa8b2ac);
-  hill.textureAmount = 0.4f;
+  hill.baseY = 170;
+  hill.amplitude = 70;
+  hill.scale = 260;
+  hill.bottomY = kLane + 4;
+  hill.top = Hex(0x76847a);
+  hill.bottom = Hex(0x56665a);
+  hill.gradientDepth = 300;
+  hill.textureDark = Hex(0x44544a);
+  hill.textureLight = Hex(0x8a9a8c);
+  hill.textureAmount = 0.45f;
   hill.textureScale = 5;
-  hill.blossom = Hex(0xc8b8c0);
-  hill.blossomAmount = 0.3f;
-  hill.blossomScale = 16;
+  hill.blossom = Hex(0xcdb8c2);
+  hill.blossomAmount = 0.35f;
+  hill.blossomScale = 18;
   hill.haze = kMist;
-  hill.hazeAmount = 0.5f;
+  hill.hazeAmount = 0.6f;
+  hill.shape = [](float x) { return 0.08f * x; };
   PaintRidge(img, hill, 1002);
-  AddMist(img, kHorizon - 10, 50, kMist, 0.7f, 160, 1003);
 
-  // Wet earth and moss either side of the lane.
-  MeadowStyle earth;
-  earth.horizonY = kHorizon;
-  earth.top = static_cast<int>(kHorizon) - 2;
-  earth.bottom = 768;
-  earth.far = Hex(0x6a7268);
-  earth.near = Hex(0x3a4234);
-  earth.dark = Hex(0x262c22);
-  earth.light = Hex(0x6a7a52);
-  earth.mottle = 0.5f;
-  earth.haze = kMist;
-  earth.hazeAmount = 0.85f;
-  PaintMeadow(img, earth, 1013);
+  // The village street in front: packed earth and grass verges.
+  MeadowStyle street;
+  street.horizonY = 300;
+  street.top = 540;
+  street.bottom = static_cast<int>(kLane);
+  street.far = Hex(0x6e746a);
+  street.near = Hex(0x5a5e52);
+  street.dark = Hex(0x3a4034);
+  street.light = Hex(0x86907a);
+  street.mottle = 0.5f;
+  street.haze = kMist;
+  street.hazeAmount = 0.2f;
+  PaintMeadow(img, street, 1011);
 
-  // The lane: wet stones, pale where they mirror the sky.
-  const Noise wet(1004);
-  QPolygonF lane;
-  lane << Project(-2.3f, 0, 0.6f) << Project(-2.3f, 0, 200) << Project(2.3f, 0, 200) << Project(2.3f, 0, 0.6f);
-  QPainterPath lanePath;
-  lanePath.addPolygon(lane);
-  ShadeWithin(img, MaskOf(lanePath, img.size()), [&](int xi, int yi, Rgb& c) {
-    const float x = static_cast<float>(xi), y = static_cast<float>(yi);
-    const float z = kFocal * kEye / std::max(y - kHorizon, 0.5f);
-    const float gx = (x - kVanishX) * z / kFocal;
-    // Setts in rows across the lane.
-    const float row = z * 5.0f + wet.At(gx * 2.0f, z * 0.7f) * 0.25f;
-    const float col = gx * 3.6f + HashUnit(static_cast<int>(std::floor(row)), 0, 1005) * 3.0f;
-    const float ju = std::fabs(row - std::floor(row) - 0.5f), jv = std::fabs(col - std::floor(col) - 0.5f);
-    const float joint = SmoothStep(0.4f, 0.5f, std::max(ju, jv)) * SmoothStep(60.0f, 8.0f, z);
-    const float tone = HashUnit(static_cast<int>(std::floor(row)), static_cast<int>(std::floor(col)), 1006);
-    const float grit = wet.Fbm(x / 3.0f, y / 2.0f, 3) * 0.5f + 0.5f;
-    Rgb s = Mix(Hex(0x404244), Hex(0x62625e), 0.3f + 0.4f * tone + 0.3f * grit);
-    s = s * (1.0f - 0.4f * joint);
-    const float puddle = SmoothStep(0.52f, 0.6f, wet.Fbm(gx * 0.6f, z * 0.5f, 4) * 0.5f + 0.5f);
-    const float sheen = 0.25f + 0.5f * puddle;
-    s = Mix(s, Hex(0xb8c0c2), sheen * (0.6f + 0.4f * SmoothStep(0.0f, 30.0f, z)));
-    c = Mix(s, kMist, MistAt(z));
-  });
-
-  // Houses and the cherries between them, far to near.
-  struct Item {
-    float z;
-    bool tree;
-    House house;
-  };
-  std::vector<Item> items;
-  Rng rng(1007);
-  for (int side = -1; side <= 1; side += 2) {
-    float z = 2.6f + (side > 0 ? 0.9f : 0.0f);
-    while (z < 60) {
-      const float len = static_cast<float>(rng.Range(2.5, 5.0));
-      items.push_back({z + len * 0.5f, false, {static_cast<float>(side), z, z + len, static_cast<float>(rng.Range(2.2, 2.8)), rng.Next()}});
-      z += len;
-      if (rng.Chance(0.7)) {
-        const float gap = static_cast<float>(rng.Range(1.0, 2.2));
-        items.push_back({z + gap * 0.5f, true, {static_cast<float>(side), z + gap * 0.5f, 0, 0, rng.Next()}});
-        z += gap;
-      }
-    }
-  }
-  // Two great trees close by, framing the lane.
-  items.push_back({1.6f, true, {-1, 1.6f, 0, 0, rng.Next()}});
-  items.push_back({3.1f, true, {1, 3.1f, 0, 0, rng.Next()}});
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z > b.z; });
+  // Rows of houses climbing the slope, each row further into the mist.
+  Rng rng(1003);
   QPainterPath walls;
-  for (const auto& it : items) {
-    if (!it.tree) {
-      PaintHouse(img, it.house, walls);
-      continue;
+  const struct {
+    float ground, scale, mist;
+  } rows[] = {{300, 0.42f, 0.72f}, {372, 0.56f, 0.6f}, {456, 0.76f, 0.42f}, {560, 1.05f, 0.18f}};
+  for (const auto& row : rows) {
+    AddMist(img, row.ground - 30 * row.scale, 40 * row.scale + 20, kMist, 0.5f, 150, rng.Next());
+    std::vector<HouseFront> houses;
+    for (float x = static_cast<float>(-rng.Range(20, 120) * row.scale); x < 1024;) {
+      const float w = static_cast<float>(rng.Range(110, 190)) * row.scale;
+      if (rng.Chance(0.22)) {
+        // A gap: a cherry stands here instead.
+        TreeStyle t;
+        t.height = static_cast<float>(rng.Range(150, 210)) * row.scale;
+        t.crownWidth = t.height * 1.4f;
+        t.trunkWidth = 9 * row.scale;
+        t.trunkShare = 0.25f;
+        t.depth = 6;
+        t.clusterRadius = 12 * row.scale;
+        t.petalSize = std::max(1.1f, 2.4f * row.scale);
+        t.fullness = 1.4f;
+        t.lightAngle = -0.4f;
+        t.lightStrength = 0.7f;
+        t.blossom = {Hex(0x8a6a7a), Hex(0xc29eae), Hex(0xe4c6d2), Hex(0xf4e0e8), Hex(0xfcf4f6)};
+        t.haze = kMist;
+        t.hazeAmount = row.mist;
+        PaintCherryTree(img, {x + w * 0.5f, row.ground + 6}, t, rng.Next());
+      } else {
+        houses.push_back({x, row.ground + static_cast<float>(rng.Range(-4, 4)) * row.scale, w, row.scale, row.mist, rng.Next()});
+      }
+      x += w + static_cast<float>(rng.Range(8, 40)) * row.scale;
     }
-    const float z = it.house.z0;
-    const float k = kFocal / z;
-    TreeStyle t;
-    t.height = k * 4.2f;
-    t.crownWidth = k * 5.0f;
-    t.trunkWidth = std::max(1.5f, k * 0.18f);
-    t.trunkShare = 0.3f;
-    t.lean = it.house.side * -0.35f;
-    t.depth = k > 100 ? 7 : 6;
-    t.clusterRadius = std::max(3.0f, k * 0.2f);
-    t.petalSize = std::clamp(k * 0.018f, 1.0f, 3.4f);
-    t.fullness = 1.4f;
-    t.lightAngle = -0.3f;
-    t.lightStrength = 0.7f;
-    t.blossom = {Hex(0x8a6a7a), Hex(0xc09cac), Hex(0xe2c4d0), Hex(0xf2dee6), Hex(0xfaf2f4)};
-    t.haze = kMist;
-    t.hazeAmount = MistAt(z);
-    PaintCherryTree(img, Project(it.house.side * 2.0f, 0, z), t, it.house.seed);
+    for (const auto& h : houses) PaintHouseFront(img, h, walls);
+    // Cherries in front of the houses, leaning over their roofs.
+    for (int i = 0; i < 3; ++i) {
+      TreeStyle t;
+      t.height = static_cast<float>(rng.Range(150, 230)) * row.scale;
+      t.crownWidth = t.height * 1.5f;
+      t.trunkWidth = 9 * row.scale;
+      t.depth = 6;
+      t.clusterRadius = 13 * row.scale;
+      t.petalSize = std::max(1.1f, 2.4f * row.scale);
+      t.fullness = 1.4f;
+      t.lightAngle = -0.4f;
+      t.lightStrength = 0.7f;
+      t.blossom = {Hex(0x8a6a7a), Hex(0xc29eae), Hex(0xe4c6d2), Hex(0xf4e0e8), Hex(0xfcf4f6)};
+      t.haze = kMist;
+      t.hazeAmount = row.mist * 0.9f;
+      PaintCherryTree(img, {static_cast<float>(rng.Range(40, 990)), row.ground + 10 * row.scale}, t, rng.Next());
+    }
   }
 
-  // Weather on the old walls: stains, streaks running down from the eaves.
-  const Noise weather(1012);
+  // Weather on the old walls: stains and streaks below the eaves.
+  const Noise weather(1004);
   ShadeWithin(img, MaskOf(walls, img.size()), [&](int x, int y, Rgb& c) {
-    const float streak = weather.Fbm(x / 2.5f, y / 50.0f, 3);
-    const float blot = weather.Fbm(x / 30.0f, y / 22.0f, 4);
-    c = c * (0.9f + 0.08f * streak + 0.1f * blot);
+    const float streak = weather.Fbm(x / 2.5f, y / 40.0f, 3);
+    const float blot = weather.Fbm(x / 24.0f, y / 18.0f, 4);
+    c = c * (0.92f + 0.07f * streak + 0.08f * blot);
   });
 
-  // Petals washed into the lane's edges.
+  // The wet lane mirrors the village; the bank's edge is a line of stones.
+  WaterStyle lane;
+  lane.top = static_cast<int>(kLane);
+  lane.bottom = 768;
+  lane.mirrorY = kLane;
+  lane.tint = Hex(0x3a3e40);
+  lane.tintFar = 0.35f;
+  lane.tintNear = 0.55f;
+  lane.darken = 0.85f;
+  lane.rippleAmp = 2.5f;
+  lane.rippleScale = 25;
+  lane.streaks = 0.0f;
+  PaintWater(img, lane, 1005);
+  // Not all of it is puddle: rough dark gravel breaks the mirror.
+  const Noise gravel(1006);
+  ShadeRows(img, static_cast<int>(kLane), 768, [&](int xi, int yi, Rgb& c) {
+    const float x = static_cast<float>(xi), y = static_cast<float>(yi);
+    const float near = (y - kLane) / (768 - kLane);
+    const float puddle = gravel.Fbm(x / (80.0f * (0.3f + near)), y / (20.0f * (0.3f + near)), 4) * 0.5f + 0.5f;
+    const float grit = gravel.Fbm(x / 2.0f, y / 1.5f, 3) * 0.5f + 0.5f;
+    const Rgb ground = Mix(Hex(0x34322e), Hex(0x6a665e), grit);
+    c = Mix(ground, c, SmoothStep(0.4f, 0.52f, puddle));
+  });
+  ShadeRows(img, static_cast<int>(kLane) - 3, static_cast<int>(kLane) + 6, [&](int x, int y, Rgb& c) {
+    const float n = gravel.Fbm(x / 5.0f, y / 3.0f, 3) * 0.5f + 0.5f;
+    c = Mix(c, Mix(Hex(0x3a3a36), Hex(0x7a766c), n), 0.85f);
+  });
+
   PetalScatter fallen;
-  fallen.area = QRectF(0, kHorizon + 40, 1024, 768 - kHorizon - 40);
-  fallen.count = 3500;
-  fallen.sizeTop = 1.0f;
+  fallen.area = QRectF(0, kLane + 6, 1024, 768 - kLane - 6);
+  fallen.count = 1800;
+  fallen.sizeTop = 1.5f;
   fallen.sizeBottom = 5.0f;
   fallen.flatten = 0.4f;
-  fallen.light = Hex(0xf4e0e6);
-  fallen.shade = Hex(0xb89aa6);
-  fallen.density = [](float x, float y) {
-    const float z = kFocal * kEye / std::max(y - kHorizon, 0.5f);
-    const float gx = std::fabs((x - kVanishX) * z / kFocal);
-    return gx < 2.3f ? 0.25f + 0.7f * SmoothStep(1.3f, 2.2f, gx) : 0.0f;
-  };
-  ScatterPetals(img, fallen, 1008);
+  fallen.light = Hex(0xf2e0e6);
+  fallen.shade = Hex(0xb49aa4);
+  ScatterPetals(img, fallen, 1007);
 
-  // The rain: fine slanting streaks, fainter with distance.
+  // A big cherry close by on the left, over the lane.
+  TreeStyle near;
+  near.height = 720;
+  near.crownWidth = 760;
+  near.trunkWidth = 44;
+  near.lean = 0.3f;
+  near.depth = 7;
+  near.clusterRadius = 24;
+  near.petalSize = 3.4f;
+  near.fullness = 1.2f;
+  near.lightAngle = -0.4f;
+  near.lightStrength = 0.8f;
+  near.blossom = {Hex(0x7a5a6a), Hex(0xb8909f), Hex(0xe0bfcb), Hex(0xf2dde4), Hex(0xfcf4f6)};
+  near.barkLight = Hex(0x5a4c48);
+  near.barkDark = Hex(0x141010);
+  PaintCherryTree(img, {-40, 740}, near, 1008);
+
+  // The rain: fine slanting streaks.
   {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -289,16 +307,15 @@ QImage VillageRain() {
     for (int i = 0; i < 2600; ++i) {
       const double x = drops.Range(-100, 1100), y = drops.Range(-40, 768);
       const double len = drops.Range(10, 34);
-      const double a = drops.Range(0.12, 0.5);
-      p.setPen(QPen(QColor(226, 232, 236, static_cast<int>(a * 110)), drops.Range(0.5, 1.1)));
+      const double a = drops.Range(0.1, 0.45);
+      p.setPen(QPen(QColor(230, 234, 238, static_cast<int>(a * 110)), drops.Range(0.5, 1.1)));
       p.drawLine(QPointF(x, y), QPointF(x - len * 0.18, y + len));
     }
   }
-  AddMist(img, kHorizon + 30, 90, kMist, 0.3f, 200, 1010);
 
   GradeColours(img, Hex(0x4a5a66), 0.2f, Hex(0xf4f0ea), 0.04f);
   Vignette(img, 0.3f);
-  Grain(img, 0.03f, 1011);
+  Grain(img, 0.028f, 1010);
   return img;
 }
 
