@@ -27,14 +27,14 @@ std::unique_ptr<Reply, decltype(&std::free)> Owned(Reply* r) {
 
 }  // namespace
 
-bool IsWindow(HWND window) {
+bool IsWindow(XWindowId window) {
     auto c = Connect();
     if (!c || window == 0) return false;
     auto reply = Owned(xcb_get_window_attributes_reply(c.get(), xcb_get_window_attributes(c.get(), window), nullptr));
     return reply != nullptr;
 }
 
-bool ShowWindow(HWND window, int command) {
+bool ShowWindow(XWindowId window, int command) {
     auto c = Connect();
     if (!c || !IsWindow(window)) return false;
     if (command == SW_HIDE) xcb_unmap_window(c.get(), window);
@@ -43,7 +43,7 @@ bool ShowWindow(HWND window, int command) {
     return true;
 }
 
-bool GetWindowRect(HWND window, TRect& rect) {
+bool GetWindowRect(XWindowId window, TRect& rect) {
     auto c = Connect();
     if (!c || window == 0) return false;
     auto geometry = Owned(xcb_get_geometry_reply(c.get(), xcb_get_geometry(c.get(), window), nullptr));

@@ -9,15 +9,15 @@
 
 namespace orrin {
 
-using HWND = uint32_t;  // an X11 window id
+using XWindowId = uint32_t;
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOW = 5;
 
 // SW_SHOW maps the window, SW_HIDE unmaps it. False when there is no such window.
-bool ShowWindow(HWND window, int command);
+bool ShowWindow(XWindowId window, int command);
 // The window's outer rectangle (border included) in screen coordinates.
 // False, and the rectangle unchanged, when there is no such window.
-bool GetWindowRect(HWND window, TRect& rect);
-bool IsWindow(HWND window);
+bool GetWindowRect(XWindowId window, TRect& rect);
+bool IsWindow(XWindowId window);
 
 }  // namespace orrin
