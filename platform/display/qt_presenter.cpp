@@ -11,10 +11,12 @@ namespace orrin {
 
 QtPresenter::QtPresenter(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
 
-QtPresenter::~QtPresenter() { widget_->removeEventFilter(this); }
+QtPresenter::~QtPresenter() {
+    if (widget_) widget_->removeEventFilter(this);
+}
 
 void QtPresenter::Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
-    if (width <= 0 || height <= 0) return;
+    if (!widget_ || width <= 0 || height <= 0) return;
     if (image_.width() != width || image_.height() != height) image_ = QImage(width, height, QImage::Format_RGB32);
     if (image_.isNull()) return;
     image_.setDevicePixelRatio(widget_->devicePixelRatioF());  // a no-op unless it changed
@@ -29,11 +31,11 @@ void QtPresenter::Present(const uint16_t* pixels, int32_t width, int32_t height,
 
 void QtPresenter::Clear() {
     hasFrame_ = false;
-    widget_->update();
+    if (widget_) widget_->update();
 }
 
 void QtPresenter::Paint(QPainter& painter) const {
-    if (!hasFrame_) return;
+    if (!hasFrame_ || !widget_) return;
     // One image pixel is one device pixel whatever the scaling of the screen.
     const qreal ratio = image_.devicePixelRatio();
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -15,10 +15,11 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include "platform/display/presenter.h"
 
-class QWidget;
 class QPainter;
 
 namespace orrin {
@@ -44,7 +45,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* widget_;
+    QPointer<QWidget> widget_;  // the widget may go first
     QImage image_;
     bool hasFrame_ = false;
 };
