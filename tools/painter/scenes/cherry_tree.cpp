@@ -192,10 +192,10 @@ void PaintCherryTree(QImage& img, QPointF base, const TreeStyle& s, uint64_t see
     shift += -0.16f * std::max(dy, 0.0f) - 0.1f * (1.0f - std::min(1.0f, dx * dx + dy * dy));
     const float r = site.radius;
     // A shaded under-layer gives each bunch body before petals go on top.
-    SplatEllipse(img, static_cast<float>(site.p.x()), static_cast<float>(site.p.y()), r * 0.55f, r * 0.5f,
+    SplatEllipse(img, static_cast<float>(site.p.x()), static_cast<float>(site.p.y()), r * 0.45f, r * 0.4f,
                  hazed(Ramp(ramp, 0.15f + 0.2f * crownLight * s.lightStrength + shift)), 0.85f);
     const float area = (r / s.petalSize) * (r / s.petalSize);
-    const int n = std::clamp(static_cast<int>(area * 1.1f * s.density), 5, 900);
+    const int n = std::clamp(static_cast<int>(area * 2.4f * s.density), 6, 2500);
     petals.clear();
     // A bunch is a few rounded puffs, not one disc: bumpy outline, gaps between.
     QPointF puffs[3];

@@ -76,7 +76,7 @@ QImage CherryAvenue() {
     // Long shadows of the trunks and crowns lie across the path toward us.
     const float z = kFocal * 1.1f / std::max(y - kHorizon, 0.5f);
     const float gx = (x - kVanishX) * z / kFocal;
-    const float bands = shade.Fbm(gx * 0.35f, z * 0.9f, 4) * 0.5f + 0.5f;
+    const float bands = shade.Fbm(gx * 0.12f, z * 2.2f, 4) * 0.5f + 0.5f;
     return SmoothStep(0.42f, 0.58f, bands) * 0.9f + 0.1f;
   };
 
@@ -131,8 +131,9 @@ QImage CherryAvenue() {
     s.petalSize = std::clamp(k * 0.016f, 1.0f, 3.0f);
     s.fullness = 1.4f;
     s.lightAngle = t.x < 0 ? 1.2f : -1.2f;
-    s.lightStrength = 0.9f;
-    s.blossom = {Hex(0x8a6478), Hex(0xc89cb0), Hex(0xecc8d4), Hex(0xfae6ec), Hex(0xfffcf8)};
+    s.lightStrength = 1.25f;
+    s.trunkShare = 0.42f;
+    s.blossom = {Hex(0x6a4658), Hex(0xb08096), Hex(0xe2b6c6), Hex(0xf8e0e8), Hex(0xfffcf8)};
     s.haze = Hex(0xf2ece0);
     s.hazeAmount = Clamp01((t.z - 1.5f) / 26.0f) * 0.8f;
     s.barkLight = Hex(0x6a5a54);
@@ -158,8 +159,8 @@ QImage CherryAvenue() {
   air.alpha = 0.85f;
   ScatterPetals(img, air, 408);
 
-  AddGlow(img, sun, 120, Hex(0xfff2d8), 0.45f);
-  AddLightRays(img, sun, Hex(0xfff0d8), 0.18f, 409);
+  AddGlow(img, sun, 110, Hex(0xfff2d8), 0.35f);
+  AddLightRays(img, sun, Hex(0xfff0d8), 0.14f, 409);
   GradeColours(img, Hex(0x5a5a78), 0.2f, Hex(0xfff4e4), 0.1f);
   Vignette(img, 0.28f);
   Grain(img, 0.025f, 410);
