@@ -179,6 +179,7 @@ void PaintCherryTree(QImage& img, QPointF base, const TreeStyle& s, uint64_t see
   struct Petal {
     QPointF p;
     float size, t;
+    float order = 0;
   };
   std::vector<Petal> petals;
 
@@ -214,7 +215,10 @@ void PaintCherryTree(QImage& img, QPointF base, const TreeStyle& s, uint64_t see
                       0.07f * static_cast<float>(rng.Bell()) + shift;
       petals.push_back({site.p + off, s.petalSize * static_cast<float>(rng.Range(0.7, 1.25)), t});
     }
-    std::sort(petals.begin(), petals.end(), [](const Petal& a, const Petal& b) { return a.t < b.t; });
+    // Mostly in random order, so a bunch shows its shaded side as well as its
+    // lit one; only a nudge toward lit petals lying on top.
+    for (auto& pt : petals) pt.order = pt.t * 0.35f + static_cast<float>(rng.Uniform());
+    std::sort(petals.begin(), petals.end(), [](const Petal& a, const Petal& b) { return a.order < b.order; });
     for (const auto& pt : petals) {
       Rgb c = Ramp(ramp, pt.t);
       c = Mix(c, c * Rgb{1.0f, 0.86f, 0.92f}, Clamp01(-variation * 1.5f));

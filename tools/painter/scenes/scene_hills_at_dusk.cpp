@@ -88,7 +88,8 @@ QImage HillsAtDusk() {
       line.depthSpread = l.amplitude * 0.45f;
       line.evergreenShare = 0.5f;
       line.evergreen = {Hex(0x2a2233), Hex(0x3a3040), Hex(0x4c4050), Hex(0x625060), Hex(0x806a70)};
-      line.clusterRadius = l.treeHeight * 0.14f;
+      line.clusterRadius = l.treeHeight * 0.2f;
+      line.trunkShare = 0.14f;
       line.petalSize = std::max(1.1f, l.treeHeight * 0.04f);
       line.lightAngle = -2.0f;  // from behind, toward the sun low ahead
       line.blossom = {Hex(0x5a3a55), Hex(0x8a5a72), Hex(0xc08292), Hex(0xeab0a8), Hex(0xffd8b8)};
@@ -133,7 +134,7 @@ QImage HillsAtDusk() {
     t.density = 1.2f;
     t.lightAngle = -1.9f;
     t.lightStrength = 1.15f;
-    t.blossom = {Hex(0x402a3c), Hex(0x734a62), Hex(0xb07888), Hex(0xf0a898), Hex(0xffdcb0)};
+    t.blossom = {Hex(0x2e1e2e), Hex(0x58384c), Hex(0x8a5a6c), Hex(0xd89890), Hex(0xffd4a8)};
     t.barkLight = Hex(0x4a3636);
     t.barkDark = Hex(0x120d10);
     t.haze = hazeColour;

@@ -117,11 +117,11 @@ QImage RiverPath() {
   meadow.horizonY = kHorizon;
   meadow.top = static_cast<int>(kHorizon) - 6;
   meadow.bottom = 768;
-  meadow.far = Hex(0x8c9d78);
-  meadow.near = Hex(0x506a2e);
-  meadow.dark = Hex(0x2f4420);
-  meadow.light = Hex(0x98a85a);
-  meadow.mottle = 0.5f;
+  meadow.far = Hex(0x8e9c7c);
+  meadow.near = Hex(0x4e6232);
+  meadow.dark = Hex(0x2c3e20);
+  meadow.light = Hex(0x8c9a58);
+  meadow.mottle = 0.6f;
   meadow.haze = Hex(0xd4dee2);
   meadow.hazeAmount = 0.5f;
   meadow.petalCover = 0.12f;
@@ -183,6 +183,7 @@ QImage RiverPath() {
     s.crownWidth = s.height * static_cast<float>(rng.Range(1.2, 1.5));
     s.trunkWidth = std::max(1.5f, k * 0.14f);
     s.lean = (t.x < 0 ? 0.08f : -0.06f) + static_cast<float>(rng.Bell()) * 0.05f;
+    s.trunkShare = t.x < 0 ? 0.3f : 0.2f;
     s.depth = k > 150 ? 7 : (k > 40 ? 6 : 5);
     s.clusterRadius = std::max(4.0f, k * 0.16f);
     s.fullness = 1.3f;
@@ -208,12 +209,15 @@ QImage RiverPath() {
     return wx < -0.6f ? 0.9f : (wx < 0.2f ? 0.5f : (wx < 3.9f ? 0.3f : 0.2f));
   };
   ScatterPetals(img, path, 209);
-  PaintGrassBlades(img, QRectF(0, 560, kWidth, 208), 5000, 3, 16, Hex(0x2f4420), Hex(0x93a85a), 210, [](float x, float y) {
-    const float z = kFocal / std::max(y - kHorizon, 1.0f);
-    const float wx = (x - kVanishX) * z / kFocal - Bend(z);
-    const bool grass = wx < -2.0f || (wx > -0.6f && wx < 0.1f) || wx > 4.2f;
-    return grass ? 0.8f : 0.0f;
-  });
+  PaintGrassBlades(img, QRectF(0, kHorizon + 40, kWidth, 768 - kHorizon - 40), 16000, 1.5f, 17, Hex(0x2c3e20), Hex(0x8c9a58), 210,
+                   [](float x, float y) {
+                     const float z = kFocal / std::max(y - kHorizon, 1.0f);
+                     const float wx = (x - kVanishX) * z / kFocal - Bend(z);
+                     // Thick on the verges, spilling a little over the gravel's edges.
+                     const bool grass = wx < -1.8f || (wx > -0.85f && wx < 0.15f) || wx > 4.1f;
+                     const float near = (y - kHorizon) / (768 - kHorizon);
+                     return (grass ? 0.9f : 0.0f) * near;
+                   });
 
   GradeColours(img, Hex(0x4a5a70), 0.2f, Hex(0xfff6e6), 0.06f);
   Vignette(img, 0.2f);

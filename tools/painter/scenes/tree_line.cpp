@@ -28,7 +28,7 @@ void PaintTreeLine(QImage& img, const TreeLineStyle& s, uint64_t seed) {
       t.height = static_cast<float>(placer.Range(s.minHeight, s.maxHeight)) * (evergreen ? 1.15f : 1.0f);
       t.crownWidth = t.height * static_cast<float>(evergreen ? placer.Range(0.6, 1.0) : placer.Range(1.1, 1.7));
       t.trunkWidth = std::max(1.2f, t.height / 22.0f);
-      t.trunkShare = evergreen ? 0.15f : 0.3f;
+      t.trunkShare = evergreen ? 0.1f : s.trunkShare;
       t.depth = 3;
       t.clusterRadius = s.clusterRadius * (evergreen ? 1.3f : 1.0f);
       t.petalSize = s.petalSize * (evergreen ? 1.3f : 1.0f);
