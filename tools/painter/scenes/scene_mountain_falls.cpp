@@ -198,7 +198,7 @@ QImage MountainFalls() {
     t.crownWidth = c.h * 1.4f;
     t.trunkWidth = c.h * 0.06f;
     t.depth = 7;
-    t.clusterRadius = c.h * 0.07f;
+    t.clusterRadius = c.h * 0.09f;
     t.petalSize = 2.0f;
     t.fullness = 2.0f;
     t.density = 1.2f;

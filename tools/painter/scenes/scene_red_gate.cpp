@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -219,17 +220,47 @@ QImage RedGate() {
     steps.addPath(tread);
     risers.addPath(riser);
   }
+  // Treads: big slabs, worn pale along the nosing, petals and moss lodged
+  // against the riser behind.
+  auto stepOf = [](float y) {
+    const float t = (768.0f + 10.0f - y) / (768.0f + 10.0f - kGateFoot - 6.0f);
+    return std::clamp(t * kSteps, 0.0f, static_cast<float>(kSteps) - 0.001f);
+  };
   ShadeWithin(img, MaskOf(steps, img.size()), [&](int x, int y, Rgb& c) {
+    const float st = stepOf(static_cast<float>(y));
+    const int k = static_cast<int>(st);
+    const float within = st - k;  // 0 at the nosing .. toward the back
+    const float slab = std::fmod(static_cast<float>(x) - kGateX + 1000.0f + HashUnit(k, 0, 512) * 90.0f, 70.0f + 30.0f * HashUnit(k, 1, 513));
+    const float joint = 1.0f - SmoothStep(0.0f, 2.0f, std::min(slab, 70.0f - slab));
     const float n = stone.Fbm(x / 9.0f, y / 5.0f, 5) * 0.5f + 0.5f;
-    const float moss = SmoothStep(0.55f, 0.75f, stone.Fbm(x / 30.0f + 3, y / 14.0f, 4) * 0.5f + 0.5f);
-    Rgb g = Mix(Hex(0x8a8478), Hex(0xc4bcac), n);
-    g = Mix(g, Hex(0x6a7448), moss * 0.5f);
+    const float moss = SmoothStep(0.6f, 0.8f, stone.Fbm(x / 30.0f + 3, y / 14.0f, 4) * 0.5f + 0.5f + within * 0.12f);
+    Rgb g = Mix(Hex(0x8a8478), Hex(0xc4bcac), n) * (0.9f + 0.15f * HashUnit(static_cast<int>((x - kGateX + 1000) / 70), k, 514));
+    g = g * (1.0f + 0.18f * (1.0f - SmoothStep(0.0f, 0.12f, within)));
+    g = g * (1.0f - 0.35f * joint);
+    g = Mix(g, Hex(0x5e6a40), moss * 0.4f);
     c = g;
   });
   ShadeWithin(img, MaskOf(risers, img.size()), [&](int x, int y, Rgb& c) {
     const float n = stone.Fbm(x / 7.0f + 40, y / 4.0f, 4) * 0.5f + 0.5f;
-    c = Mix(Hex(0x3c3a36), Hex(0x6a665e), n);
+    const float slab = std::fmod(static_cast<float>(x) + 1000.0f + HashUnit(y / 14, 2, 515) * 60.0f, 85.0f);
+    const float joint = 1.0f - SmoothStep(0.0f, 1.5f, std::min(slab, 85.0f - slab));
+    c = Mix(Hex(0x34322e), Hex(0x625e56), n) * (1.0f - 0.4f * joint);
   });
+  // Kerb stones along both sides of the flight.
+  {
+    QPainterPath kerbs;
+    for (int side = -1; side <= 1; side += 2) {
+      QPolygonF kerb;
+      kerb << QPointF(kGateX + side * 330, 778) << QPointF(kGateX + side * 160, kGateFoot + 6)
+           << QPointF(kGateX + side * 176, kGateFoot + 6) << QPointF(kGateX + side * 362, 778);
+      kerbs.addPolygon(kerb);
+    }
+    ShadeWithin(img, MaskOf(kerbs, img.size()), [&](int x, int y, Rgb& c) {
+      const float n = stone.Fbm(x / 6.0f + 80, y / 6.0f, 4) * 0.5f + 0.5f;
+      const float moss = SmoothStep(0.5f, 0.7f, stone.Fbm(x / 20.0f + 30, y / 20.0f, 3) * 0.5f + 0.5f);
+      c = Mix(Mix(Hex(0x4a4640), Hex(0x8a8478), n), Hex(0x4e5a34), moss * 0.6f);
+    });
+  }
 
   PetalScatter fallen;
   fallen.area = QRectF(0, 470, 1024, 298);
@@ -246,7 +277,7 @@ QImage RedGate() {
   big.trunkWidth = 60;
   big.lean = 0.2f;
   big.depth = 7;
-  big.clusterRadius = 30;
+  big.clusterRadius = 22;
   big.petalSize = 3.6f;
   big.fullness = 1.1f;
   big.lightAngle = -1.0f;
