@@ -1,51 +1,213 @@
 #include "saver/Main.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <ctime>
 
 #include "app/preview_globals.h"
+#include "platform/core/application.h"
+#include "platform/core/cursor.h"
 #include "platform/core/exception.h"
 #include "platform/core/x11.h"
+#include "platform/display/qt_presenter.h"
+#include "platform/graphics/canvas.h"
+#include "platform/imaging/jpeg_image.h"
+#include "saver/random.h"
 #include "settings/settings_store.h"
 
 namespace orrin {
+namespace {
+
+constexpr int32_t kDesignWidth = 699;
+constexpr int32_t kDesignHeight = 425;
+
+// Speed x 1000 + 5000 in the platform's wrapping 32-bit arithmetic.
+int32_t SwitchInterval(int32_t speed) {
+    return static_cast<int32_t>(static_cast<uint32_t>(speed) * 1000u + 5000u);
+}
+
+}  // namespace
 
 TForm1::TForm1() {
     setWindowTitle("Veltrane");
     setWindowFlags(Qt::FramelessWindowHint);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::black);
-    setPalette(p);
-    resize(699, 425);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    resize(kDesignWidth, kDesignHeight);
+    Timer2.SetEnabled(false);
+    Timer2.SetInterval(100);
+    Timer2.OnTimer = [this] { Timer2Timer(); };
+    Timer3.SetEnabled(false);
+    Timer3.OnTimer = [this] { Timer3Timer(); };
+    presenter_ = std::make_unique<QtPresenter>(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) Application().Guarded([this] { ApplicationEvents1Deactivate(); });
+    });
     if (previewMode) {
-        // The window is created as a child of the host's window; a handle that
-        // names no window makes creation fail.
+        // Created as a child of the host's window: a handle that names no window fails the creation.
         if (!IsWindow(previewParent)) throw EWindowError("ウィンドウを作成できません");
+        winId();
+        QWindow* host = QWindow::fromWinId(previewParent);
+        if (!host) throw EWindowError("ウィンドウを作成できません");
+        windowHandle()->setParent(host);
     }
 }
 
 TForm1::~TForm1() = default;
 
+Presenter& TForm1::GetPresenter() { return *presenter_; }
+
+int32_t TForm1::ClientWidth() const { return static_cast<int32_t>(width() * devicePixelRatioF() + 0.5); }
+int32_t TForm1::ClientHeight() const { return static_cast<int32_t>(height() * devicePixelRatioF() + 0.5); }
+
 void TForm1::FormCreate() {
-    settings_ = LoadSettings();
+    Settings = LoadSettings();
+    leafCount = DeriveLeafCounts(Settings);
     if (previewMode) {
-        resize(previewRect.Width(), previewRect.Height());
+        setGeometry(0, 0, previewRect.right - previewRect.left, previewRect.bottom - previewRect.top);
+        Timer2.SetEnabled(true);
         return;
     }
-    if (auto* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+    setCursor(Qt::BlankCursor);
+    RandSeed(static_cast<uint32_t>(std::time(nullptr)));
+    if (InitDisplay()) {
+        ShowMessage("初期化に失敗しました");
+        Close();
+        return;
+    }
+    ShowCursor(false);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    cursorOrigin = GetCursorPos();
+    transitionRequested = false;
+    Timer3.SetInterval(SwitchInterval(Settings.Speed));
+    Timer3.SetEnabled(true);
+    Application().OnIdle = [this](bool& done) { ApplicationIdle(done); };
 }
 
 void TForm1::ShowForm() {
+    FormShow();
     if (previewMode) {
-        winId();
-        if (QWindow* host = QWindow::fromWinId(previewParent)) windowHandle()->setParent(host);
-        move(0, 0);
         show();
         return;
     }
     showFullScreen();
+    raise();
+    activateWindow();
+}
+
+// The application has no window of its own here that could show a taskbar
+// button, so there is nothing to hide.
+void TForm1::FormShow() {}
+
+intptr_t TForm1::SysCommand(uint32_t command) {
+    if (command == SC_SCREENSAVE || command == SC_CLOSE) return 1;
+    return InheritedSysCommand(command);
+}
+
+void TForm1::ExitSaver() {
+    ReleaseDisplay();
+    Close();
+}
+
+void TForm1::FormKeyDown() {
+    if (!previewMode) ExitSaver();
+}
+
+void TForm1::FormMouseDown() {
+    if (!previewMode) ExitSaver();
+}
+
+void TForm1::FormMouseMove(int32_t x, int32_t y) {
+    if (previewMode) return;
+    // Each axis on its own, strictly beyond 10 pixels from where the pointer stood at the start.
+    const int64_t dx = int64_t{x} - cursorOrigin.x;
+    const int64_t dy = int64_t{y} - cursorOrigin.y;
+    if (dx < -10 || dx > 10) ExitSaver();
+    if (dy < -10 || dy > 10) ExitSaver();
+}
+
+void TForm1::ApplicationEvents1Deactivate() { ExitSaver(); }
+
+void TForm1::Timer3Timer() { transitionRequested = true; }
+
+void TForm1::Timer2Timer() {
+    Timer2.SetEnabled(false);
+    const TRect rect{0, 0, ClientWidth(), ClientHeight()};
+    TJPEGImage jpeg;
+    jpeg.LoadFromMemory(Image[0].Picture());
+    TBitmap bitmap;
+    bitmap.Assign(jpeg.Decoded());
+    // The window's canvas: a 24-bit picture of the client area that the next paint puts on screen once.
+    TBitmap canvasImage;
+    canvasImage.SetPixelFormat(TPixelFormat::pf24bit);
+    canvasImage.SetSize(rect.Width(), rect.Height());
+    canvasImage.Canvas().SetCopyMode(cmSrcCopy);
+    canvasImage.Canvas().StretchDraw(rect, bitmap);
+    QImage shown(rect.Width(), rect.Height(), QImage::Format_RGB888);
+    for (int32_t y = 0; y < rect.Height(); ++y)
+        std::memcpy(shown.scanLine(y), canvasImage.ScanLine(y), static_cast<size_t>(rect.Width()) * 3);
+    shown.setDevicePixelRatio(devicePixelRatioF());
+    previewPicture_ = std::move(shown);
+    repaint();
+}
+
+void TForm1::FormClose(TCloseAction& action) {
+    ReleaseDisplay();
+    action = TCloseAction::caFree;
+}
+
+void TForm1::FormDestroy() {
+    ReleaseDisplay();
+    tileStrip.reset();
+    for (auto& strip : leafStrip) strip.reset();
+    ShowCursor(true);
+}
+
+void TForm1::keyPressEvent(QKeyEvent*) { Application().Guarded([this] { FormKeyDown(); }); }
+
+void TForm1::mousePressEvent(QMouseEvent*) { Application().Guarded([this] { FormMouseDown(); }); }
+
+void TForm1::mouseDoubleClickEvent(QMouseEvent*) { Application().Guarded([this] { FormMouseDown(); }); }
+
+void TForm1::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    Application().Guarded([&] { FormMouseMove(p.x(), p.y()); });
+}
+
+void TForm1::paintEvent(QPaintEvent*) {
+    // Frames of the display are painted by the presenter; this is the
+    // window's own painting: black, and the preview picture once.
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (!previewPicture_.isNull()) {
+        painter.drawImage(QPoint(0, 0), previewPicture_);
+        previewPicture_ = QImage();
+    }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    TForm::resizeEvent(event);
+    if (directDraw) NotifyDisplayLost();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    TForm::showEvent(event);
+    mapped_ = true;
+}
+
+void TForm1::hideEvent(QHideEvent* event) {
+    TForm::hideEvent(event);
+    if (event->spontaneous()) {
+        mapped_ = false;
+        NotifyDisplayLost();
+    }
 }
 
 }  // namespace orrin

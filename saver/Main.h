@@ -1,26 +1,122 @@
 #pragma once
-// The saver window: full screen in saver mode, a child of the host's window
-// in preview mode.
+// The saver window: full screen in saver mode, where it holds the display and
+// runs the slideshow with its falling leaves; a child of the host's window in
+// preview mode, where it paints the first picture once.
+
+#include <QImage>
+#include <array>
+#include <memory>
 
 #include "platform/core/form.h"
+#include "platform/core/geometry.h"
+#include "platform/core/timer.h"
+#include "platform/display/com_ptr.h"
+#include "platform/display/ddraw.h"
+#include "platform/display/display_window.h"
+#include "platform/graphics/bitmap.h"
+#include "saver/leaves.h"
+#include "saver/picture_component.h"
+#include "saver/surface_image.h"
 #include "settings/saver_settings.h"
 
 namespace orrin {
 
-class TForm1 : public TForm {
+class QtPresenter;
+
+inline constexpr int kPictureCount = 10;
+
+class TForm1 : public TForm, public DisplayWindow {
     Q_OBJECT
 public:
     TForm1();
     ~TForm1() override;
 
-    const SaverSettings& Settings() const { return settings_; }
+    // Components.
+    std::array<TImage, kPictureCount> Image{TImage("Image1"), TImage("Image2"), TImage("Image3"), TImage("Image4"),
+                                            TImage("Image5"), TImage("Image6"), TImage("Image7"), TImage("Image8"),
+                                            TImage("Image9"), TImage("Image10")};
+    TImage Imagem{"Imagem"};
+    TImage kaede0{"kaede0"};
+    TImage kaede1{"kaede1"};
+    TImage kaede2{"kaede2"};
+    TTimer Timer2;
+    TTimer Timer3;
+
+    // The display, the slideshow and the leaves.
+    bool InitDisplay();
+    bool ReleaseDisplay();
+    void ApplicationIdle(bool& done);
+    void SpawnLeaf(Leaf& leaf, LeafKind kind);
+    void AdvanceLeafLayer(LeafKind kind);
+
+    // The system-command message: SC_SCREENSAVE and SC_CLOSE are swallowed.
+    intptr_t SysCommand(uint32_t command) override;
+
+    // Event handlers, public so that tests can drive them as the window system would.
+    void FormKeyDown();
+    void FormMouseDown();
+    void FormMouseMove(int32_t x, int32_t y);
+    void Timer2Timer();
+    void Timer3Timer();
+    void ApplicationEvents1Deactivate();
+
+    // Size of the window's client area in device pixels.
+    int32_t ClientWidth() const;
+    int32_t ClientHeight() const;
+
+    // DisplayWindow: the display device presents into this window.
+    TSize ClientSize() const override { return TSize{ClientWidth(), ClientHeight()}; }
+    bool IsMapped() const override { return mapped_; }
+    Presenter& GetPresenter() override;
+
+    // Members, in the order the window declares them.
+    SaverSettings Settings;
+    std::array<std::unique_ptr<TBitmap>, kPictureCount> pictureBitmap;
+    int32_t tileColumns = 0;
+    int32_t tileRows = 0;
+    bool transitionRequested = false;
+    TPoint cursorOrigin;
+    ComPtr<IDirectDraw> directDraw;
+    ComPtr<IDirectDrawSurface> primarySurface;
+    ComPtr<IDirectDrawSurface> backBuffer;
+    ComPtr<IDirectDrawClipper> clipper;
+    int32_t displayWidth = 0;
+    int32_t displayHeight = 0;
+    int32_t displayBitDepth = 0;
+    std::array<int32_t, kLeafKinds> leafCount{};
+    std::unique_ptr<SurfaceImage> tileStrip;
+    std::array<std::unique_ptr<SurfaceImage>, kPictureCount> pictureSurface;
+    std::array<std::unique_ptr<SurfaceImage>, kLeafKinds> leafStrip;
+    std::array<std::array<std::unique_ptr<Leaf>, kLeafPoolSize>, kLeafKinds> leafPool;
 
 protected:
     void FormCreate() override;
+    void FormShow() override;
+    void FormClose(TCloseAction& action) override;
+    void FormDestroy() override;
     void ShowForm() override;
 
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
-    SaverSettings settings_;
+    void ExitSaver();
+    bool LoadStrip(const TImage& component, std::unique_ptr<SurfaceImage>& record);
+    bool PutPicturesOnSurfaces();
+    void ScalePictures(int32_t width, int32_t height);
+    void Present(bool& done);
+
+    std::unique_ptr<QtPresenter> presenter_;
+    QImage previewPicture_;  // painted once by the next paint, then dropped
+    bool mapped_ = true;
+    // The pools as plain pointers for the per-frame layer code; kept with leafPool.
+    std::array<std::array<Leaf*, kLeafPoolSize>, kLeafKinds> leafPoolView_{};
 };
 
 }  // namespace orrin

@@ -1,6 +1,7 @@
 #include "platform/core/application.h"
 
 #include <fcntl.h>
+#include <sys/timerfd.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -59,6 +60,10 @@ void TApplication::Finalize() {
     DestroyForms();
     delete signalNotifier_;
     signalNotifier_ = nullptr;
+    delete wakeNotifier_;
+    wakeNotifier_ = nullptr;
+    if (wakeTimerFd_ >= 0) ::close(wakeTimerFd_);
+    wakeTimerFd_ = -1;
     qt_.reset();
 }
 
@@ -128,7 +133,26 @@ void TApplication::WaitForMessages(int milliseconds) {
         ProcessMessages();
         return;
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, milliseconds);
+    if (wakeTimerFd_ < 0) {
+        wakeTimerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (wakeTimerFd_ < 0) {
+            ProcessMessages();
+            return;
+        }
+        wakeNotifier_ = new QSocketNotifier(wakeTimerFd_, QSocketNotifier::Read, this);
+        connect(wakeNotifier_, &QSocketNotifier::activated, this, [this] {
+            uint64_t expirations = 0;
+            [[maybe_unused]] auto n = ::read(wakeTimerFd_, &expirations, sizeof expirations);
+        });
+    }
+    itimerspec due{};
+    due.it_value.tv_sec = milliseconds / 1000;
+    due.it_value.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+    ::timerfd_settime(wakeTimerFd_, 0, &due, nullptr);
+    QCoreApplication::sendPostedEvents();
+    QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    const itimerspec off{};
+    ::timerfd_settime(wakeTimerFd_, 0, &off, nullptr);
 }
 
 void TApplication::Terminate() {

@@ -56,7 +56,8 @@ public:
     // Dispatches every pending event without blocking.
     void ProcessMessages();
     // Blocks until an event arrives or `milliseconds` have passed, then
-    // dispatches what is pending. Used to wait out a frame without spinning.
+    // dispatches what is pending. Used to wait out a frame without spinning;
+    // allocates nothing (the wake-up is a timer descriptor made once).
     void WaitForMessages(int milliseconds);
     void Terminate();
     bool Terminated() const { return terminated_; }
@@ -104,6 +105,8 @@ private:
     bool terminated_ = false;
     MessageBoxHook messageBoxHook_;
     QSocketNotifier* signalNotifier_ = nullptr;
+    int wakeTimerFd_ = -1;
+    QSocketNotifier* wakeNotifier_ = nullptr;
 };
 
 // The program-wide application object.

@@ -1,0 +1,30 @@
+#include "platform/core/cursor.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace orrin {
+namespace {
+int displayCount = 0;
+bool overridden = false;
+}  // namespace
+
+int ShowCursor(bool show) {
+    displayCount += show ? 1 : -1;
+    const bool hide = displayCount < 0;
+    if (hide != overridden && QGuiApplication::instance()) {
+        if (hide) QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+        else QGuiApplication::restoreOverrideCursor();
+        overridden = hide;
+    }
+    return displayCount;
+}
+
+int CursorDisplayCount() { return displayCount; }
+
+TPoint GetCursorPos() {
+    const QPoint p = QCursor::pos();
+    return TPoint{p.x(), p.y()};
+}
+
+}  // namespace orrin

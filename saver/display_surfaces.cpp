@@ -1,0 +1,229 @@
+// The saver window's display: taking it with every surface the frames draw
+// from, and giving it all back.
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+#include "platform/core/application.h"
+#include "platform/core/exception.h"
+#include "platform/graphics/canvas.h"
+#include "platform/imaging/bmp_reader.h"
+#include "platform/imaging/jpeg_image.h"
+#include "saver/Main.h"
+
+namespace orrin {
+namespace {
+
+constexpr DWORD kCooperativeFlags = DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_ALLOWMODEX;  // 0x51
+
+DDSURFACEDESC PrimaryDescription() {
+    DDSURFACEDESC desc{};
+    desc.dwSize = kOriginalSurfaceDescSize;
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    desc.dwBackBufferCount = 1;
+    return desc;
+}
+
+DDSURFACEDESC OffscreenDescription(int32_t width, int32_t height) {
+    DDSURFACEDESC desc{};
+    desc.dwSize = kOriginalSurfaceDescSize;
+    desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    desc.dwWidth = static_cast<DWORD>(width);
+    desc.dwHeight = static_cast<DWORD>(height);
+    return desc;
+}
+
+// The screen's size in device pixels.
+TSize ScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QSize logical = screen->geometry().size();
+    const double ratio = screen->devicePixelRatio();
+    return TSize{static_cast<int32_t>(std::lround(logical.width() * ratio)),
+                 static_cast<int32_t>(std::lround(logical.height() * ratio))};
+}
+
+int32_t TilesFor(int32_t pixels) { return pixels / 32 + (pixels % 32 != 0 ? 1 : 0); }
+
+}  // namespace
+
+bool TForm1::InitDisplay() {
+    // 1. The window takes the screen's size.
+    const TSize screen = ScreenSize();
+    const double ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    setGeometry(0, 0, static_cast<int>(std::lround(screen.width / ratio)), static_cast<int>(std::lround(screen.height / ratio)));
+    const int32_t W = ClientWidth();
+    const int32_t H = ClientHeight();
+    displayWidth = W;
+    displayHeight = H;
+    displayBitDepth = 16;
+
+    // 2 to 9: the device, the exclusive mode, the flip chain and the clipper.
+    HRESULT hr = DD_OK;
+    try {
+        hr = DirectDrawCreate(nullptr, directDraw.ReleaseAndGetAddressOf(), nullptr);
+    } catch (const std::exception&) {
+        ShowMessage("DirectXがないか、バージョンが違います");
+        Close();
+        hr = DDERR_GENERIC;
+    }
+    const auto failed = [this] {
+        ReleaseDisplay();
+        return true;
+    };
+    if (hr != DD_OK) return failed();
+    if (directDraw->SetCooperativeLevel(this, kCooperativeFlags) != DD_OK) return failed();
+    if (directDraw->SetDisplayMode(static_cast<DWORD>(displayWidth), static_cast<DWORD>(displayHeight),
+                                   static_cast<DWORD>(displayBitDepth)) != DD_OK)
+        return failed();
+    DDSURFACEDESC primary = PrimaryDescription();
+    if (directDraw->CreateSurface(&primary, primarySurface.ReleaseAndGetAddressOf(), nullptr) != DD_OK) return failed();
+    DDSCAPS backCaps{DDSCAPS_BACKBUFFER};
+    if (primarySurface->GetAttachedSurface(&backCaps, backBuffer.ReleaseAndGetAddressOf()) != DD_OK) return failed();
+    if (directDraw->CreateClipper(0, clipper.ReleaseAndGetAddressOf(), nullptr) != DD_OK) return failed();
+    if (clipper->SetHWnd(0, this) != DD_OK) return failed();
+    if (primarySurface->SetClipper(clipper.Get()) != DD_OK) return failed();
+
+    // 10. The strips, each with the key read back from its own filled surface.
+    if (LoadStrip(Imagem, tileStrip)) return true;
+    if (LoadStrip(kaede0, leafStrip[Large])) return true;
+    if (LoadStrip(kaede1, leafStrip[Medium])) return true;
+    if (LoadStrip(kaede2, leafStrip[Small])) return true;
+
+    // 11. The tile grid covers the screen, rounded up.
+    tileColumns = TilesFor(W);
+    tileRows = TilesFor(H);
+
+    // 12, 13. The pictures, scaled to the screen and put on surfaces.
+    ScalePictures(W, H);
+    if (PutPicturesOnSurfaces()) return true;
+
+    // 14. The leaf pools, interleaved so that each leaf receives its own draws.
+    for (int32_t j = 0; j < kLeafPoolSize; ++j) {
+        for (const LeafKind kind : {Large, Medium, Small}) {
+            leafPool[kind][j] = std::make_unique<Leaf>();
+            leafPoolView_[kind][j] = leafPool[kind][j].get();
+            SpawnLeaf(*leafPool[kind][j], kind);
+        }
+    }
+    return false;
+}
+
+// True when the set-up has failed (and the display has been given back).
+bool TForm1::LoadStrip(const TImage& component, std::unique_ptr<SurfaceImage>& record) {
+    record = std::make_unique<SurfaceImage>();
+    auto bitmap = std::make_unique<TBitmap>();  // released on every path
+    try {
+        bitmap->Assign(ReadBmp(component.Picture()));
+        record->width = bitmap->Width();
+        record->height = bitmap->Height();
+        DDSURFACEDESC desc = OffscreenDescription(record->width, record->height);
+        if (directDraw->CreateSurface(&desc, record->surface.ReleaseAndGetAddressOf(), nullptr) != DD_OK) {
+            bitmap.reset();
+            ReleaseDisplay();
+            return true;
+        }
+        HDC dc = nullptr;
+        if (record->surface->GetDC(&dc) != DD_OK) return false;  // the strip stays unfilled and unkeyed
+        {
+            TCanvas canvas(dc);
+            canvas.Draw(0, 0, *bitmap);
+        }
+        record->surface->ReleaseDC(dc);
+        DDSURFACEDESC locked{};
+        locked.dwSize = kOriginalSurfaceDescSize;
+        // A refused lock leaves no memory to read: the strip goes on without a key,
+        // as when its drawing context is refused.
+        if (record->surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) != DD_OK || !locked.lpSurface) return false;
+        uint32_t word = 0;
+        const auto* bytes = static_cast<const uint8_t*>(locked.lpSurface);
+        // The first 32-bit word, least significant byte first; a one-pixel-wide
+        // strip has only two bytes in its row, so read no further than it holds.
+        const int wordBytes = record->width > 1 ? 4 : 2;
+        for (int i = 0; i < wordBytes; ++i) word |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+        const DWORD key = word & ((1u << displayBitDepth) - 1u);
+        record->surface->Unlock(nullptr);
+        DDCOLORKEY colorKey{key, key};
+        record->surface->SetColorKey(DDCKEY_SRCBLT, &colorKey);
+        return false;
+    } catch (const std::exception&) {
+        bitmap.reset();
+        ReleaseDisplay();
+        return true;
+    }
+}
+
+void TForm1::ScalePictures(int32_t width, int32_t height) {
+    auto scratch = std::make_unique<TBitmap>();
+    for (auto& bitmap : pictureBitmap) {
+        bitmap = std::make_unique<TBitmap>();
+        bitmap->SetPixelFormat(TPixelFormat::pfDevice);
+        bitmap->SetSize(width, height);
+    }
+    for (int k = 0; k < kPictureCount; ++k) {
+        TJPEGImage jpeg;
+        jpeg.LoadFromMemory(Image[k].Picture());
+        scratch->Assign(jpeg.Decoded());
+        pictureBitmap[k]->Canvas().StretchDraw(TRect{0, 0, width, height}, *scratch);
+    }
+}
+
+// True when the set-up has failed (and the display has been given back).
+bool TForm1::PutPicturesOnSurfaces() {
+    for (int i = 0; i < kPictureCount; ++i) {
+        pictureSurface[i] = std::make_unique<SurfaceImage>();
+        try {
+            DDSURFACEDESC desc = OffscreenDescription(pictureBitmap[i]->Width(), pictureBitmap[i]->Height());
+            if (directDraw->CreateSurface(&desc, pictureSurface[i]->surface.ReleaseAndGetAddressOf(), nullptr) != DD_OK) {
+                ShowMessage("step020");
+                ReleaseDisplay();
+                return true;
+            }
+            HDC dc = nullptr;
+            if (pictureSurface[i]->surface->GetDC(&dc) != DD_OK) {
+                ShowMessage("step022");
+                ReleaseDisplay();
+                return true;
+            }
+            {
+                TCanvas canvas(dc);
+                canvas.Draw(0, 0, *pictureBitmap[i]);
+            }
+            pictureSurface[i]->surface->ReleaseDC(dc);
+        } catch (const std::exception&) {
+            ShowMessage("step021");
+            ReleaseDisplay();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TForm1::ReleaseDisplay() {
+    if (!directDraw) return true;
+    try {
+        for (const LeafKind kind : {Large, Medium, Small})
+            if (leafStrip[kind]) leafStrip[kind]->surface.Reset();
+        if (tileStrip) tileStrip->surface.Reset();
+        if (primarySurface) {
+            backBuffer.Reset();
+            primarySurface.Reset();
+        }
+        // The device ends the clipper and the picture surfaces with itself.
+        directDraw.Reset();
+        clipper.Reset();
+        for (auto& picture : pictureSurface) picture.reset();
+        for (auto& bitmap : pictureBitmap) bitmap.reset();
+        for (const LeafKind kind : {Large, Medium, Small}) {
+            for (auto& leaf : leafPool[kind]) leaf.reset();
+            leafPoolView_[kind].fill(nullptr);
+        }
+    } catch (...) {
+        // Giving the display back never fails.
+    }
+    return true;
+}
+
+}  // namespace orrin

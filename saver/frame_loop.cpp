@@ -1,0 +1,99 @@
+// One frame of the saver: the picture, the transition tiles, the three leaf
+// layers, one flip, then the wait for the rest of the frame period.
+#include <bit>
+#include <cmath>
+
+#include "platform/core/application.h"
+#include "platform/core/clock.h"
+#include "platform/core/exception.h"
+#include "saver/Main.h"
+#include "saver/slideshow.h"
+
+namespace orrin {
+
+int32_t pictureIndex = 0;
+int32_t transitionStep = 0;
+
+static_assert(std::bit_cast<uint64_t>(kFramePeriod) == 0x4050AAAAB8A5CE5Bull);
+
+namespace {
+
+constexpr int32_t kTile = 32;
+constexpr int32_t kTransitionFrames = 20;
+constexpr int32_t kSwitchStep = 10;
+
+}  // namespace
+
+void TForm1::ApplicationIdle(bool& done) {
+    const RECT screen{0, 0, displayWidth, displayHeight};
+    const double frameStartTime = timeGetTime();
+
+    // Background, guarded: without a display to draw from, the saver ends.
+    try {
+        const SurfaceImage* picture =
+            pictureIndex >= 0 && pictureIndex < kPictureCount ? pictureSurface[pictureIndex].get() : nullptr;
+        if (!backBuffer || !picture || !picture->surface) throw Exception("the display is gone");
+        backBuffer->BltFast(0, 0, picture->surface.Get(), &screen, DDBLTFAST_WAIT);
+    } catch (const std::exception&) {
+        ShowMessage("step031");
+        Timer2.SetEnabled(false);
+        Timer3.SetEnabled(false);
+        Close();
+        done = true;
+        return;
+    }
+
+    // Transition: cells 0..10 and back down to 2, the picture advancing after the tenth frame.
+    if (!transitionRequested) {
+        transitionStep = 0;
+    } else {
+        Timer3.SetEnabled(false);
+        const int32_t cell = transitionStep <= 10 ? transitionStep : 21 - transitionStep;
+        const RECT cellRect{kTile * cell, 0, kTile * cell + kTile, kTile};
+        IDirectDrawSurface* tiles = tileStrip ? tileStrip->surface.Get() : nullptr;
+        for (int32_t c = 0; c < tileColumns; ++c)
+            for (int32_t r = 0; r < tileRows; ++r)
+                backBuffer->BltFast(static_cast<DWORD>(kTile * c), static_cast<DWORD>(kTile * r), tiles, &cellRect,
+                                    DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+        ++transitionStep;
+        if (transitionStep == kSwitchStep) pictureIndex = pictureIndex >= kPictureCount - 1 ? 0 : pictureIndex + 1;
+        if (transitionStep >= kTransitionFrames) {
+            transitionStep = 0;
+            transitionRequested = false;
+            Timer3.SetEnabled(true);
+        }
+    }
+
+    AdvanceLeafLayer(Small);
+    AdvanceLeafLayer(Medium);
+    AdvanceLeafLayer(Large);
+
+    // Present: only a flip still pending is tried again; a lost chain is restored and the frame stays unshown.
+    for (;;) {
+        const HRESULT hr = primarySurface->Flip(nullptr, 0);
+        if (hr == DDERR_WASSTILLDRAWING) continue;
+        if (hr == DDERR_SURFACELOST) primarySurface->Restore();
+        break;
+    }
+
+    // Pacing: wait in the event loop, dispatching what arrives, until the
+    // frame period has passed since the frame began. The unsigned difference
+    // of the millisecond clock survives its wrap.
+    for (;;) {
+        const double elapsed = static_cast<uint32_t>(timeGetTime() - static_cast<uint32_t>(frameStartTime));
+        if (elapsed >= kFramePeriod) break;
+        if (Application().Terminated()) break;  // the saver has ended: nothing more to wait for
+        Application().WaitForMessages(static_cast<int>(std::ceil(kFramePeriod - elapsed)));
+    }
+    done = false;
+}
+
+void TForm1::SpawnLeaf(Leaf& leaf, LeafKind kind) { ::orrin::SpawnLeaf(leaf, kind, ClientWidth(), Settings.Speed2); }
+
+void TForm1::AdvanceLeafLayer(LeafKind kind) {
+    IDirectDrawSurface* strip = leafStrip[kind] ? leafStrip[kind]->surface.Get() : nullptr;
+    ::orrin::AdvanceLeafLayer(kind, leafPoolView_[kind].data(), leafCount[kind], ClientWidth(), ClientHeight(),
+                              Settings.Speed2, backBuffer.Get(), strip);
+}
+
+}  // namespace orrin
