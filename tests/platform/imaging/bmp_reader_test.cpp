@@ -41,7 +41,7 @@ std::vector<uint8_t> Build(const BmpSpec& s) {
     const bool topDown = s.height < 0;
     const int32_t rows = topDown ? -s.height : s.height;
     const uint32_t palette = s.bits == 8 ? (s.colorsUsed ? s.colorsUsed : 256) : 0;
-    const uint32_t stride = (static_cast<uint32_t>(s.width) * s.bits + 31) / 32 * 4;
+    const uint32_t stride = s.width > 0 ? (static_cast<uint32_t>(s.width) * s.bits + 31) / 32 * 4 : 4;
     const uint32_t offset = 14 + s.infoSize + palette * 4;
     std::vector<uint8_t> b;
     b.push_back('B');
