@@ -118,12 +118,12 @@ void PaintCherryTree(QImage& img, QPointF base, const TreeStyle& s, uint64_t see
   const float crownReach = s.clusterRadius * 1.2f;
   const float sy = (s.height - crownReach) / std::max(-minY, 0.01f);
   // Keep the grown proportions roughly: squash or stretch the spread only so far.
-  const float sx = std::clamp((s.crownWidth - 2 * crownReach) / std::max(maxX - minX, 0.01f), sy * 0.7f, sy * 1.5f);
+  const float sx = std::clamp((s.crownWidth - 2 * crownReach) / std::max(maxX - minX, 0.01f), sy * 0.7f, sy * s.maxStretch);
   const float cx = (minX + maxX) * 0.5f;
   auto place = [&](QPointF p) {
     // The trunk foot stays at the base; the crown is centred over it.
     const float k = std::clamp(static_cast<float>(-p.y()) / 1.0f, 0.0f, 1.0f);
-    return QPointF(base.x() + (p.x() - cx * k) * sx, base.y() + p.y() * sy);
+    return QPointF(base.x() + (p.x() - cx * k) * sx + s.crownOffset * k, base.y() + p.y() * sy);
   };
   for (auto& seg : grower.segs_) {
     seg.a = place(seg.a);
@@ -293,6 +293,17 @@ void PaintCherryTree(QImage& img, QPointF base, const TreeStyle& s, uint64_t see
 
   for (std::size_t i = 0; i < grower.sites_.size(); ++i)
     if (!behind[i]) paintSite(grower.sites_[i], 0.0f);
+
+  // Some twigs cross in front of the blossom: thin dark lines through it,
+  // which is what makes a crown read as a tree rather than a cloud.
+  QPainter twigs(&img);
+  twigs.setRenderHint(QPainter::Antialiasing, true);
+  const Rgb twigColour = hazed(Mix(s.barkDark, s.barkLight, 0.25f));
+  for (const auto& seg : grower.segs_) {
+    if (seg.wa > 3.0f || seg.wa < 0.6f || !rng.Chance(0.12)) continue;
+    twigs.setPen(QPen(ToQColor(twigColour, 0.5f), seg.wa * 0.7, Qt::SolidLine, Qt::RoundCap));
+    twigs.drawLine(seg.a, seg.b);
+  }
 }
 
 }  // namespace orrin::painter

@@ -17,6 +17,8 @@ struct BlossomPalette {
 struct TreeStyle {
   float height = 300;        // from the foot of the trunk to the crown's top, px
   float crownWidth = 420;    // overall spread, px
+  float crownOffset = 0;     // px the crown's centre sits right of the trunk's foot
+  float maxStretch = 1.5f;   // how far the grown shape may be widened to reach crownWidth
   float trunkWidth = 22;     // at the foot, px
   float trunkShare = 0.32f;  // share of the height below the first fork
   float lean = 0;            // radians, positive leans right

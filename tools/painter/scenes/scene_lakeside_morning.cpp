@@ -134,7 +134,9 @@ QImage LakesideMorning() {
   big.height = 700;
   big.crownWidth = 1000;
   big.trunkWidth = 46;
-  big.lean = 0.35f;
+  big.lean = 0.45f;
+  big.maxStretch = 2.2f;
+  big.crownOffset = 230;
   big.depth = 7;
   big.clusterRadius = 24;
   big.petalSize = 3.4f;
@@ -142,7 +144,7 @@ QImage LakesideMorning() {
   big.lightAngle = -0.9f;
   big.barkLight = Hex(0x7a6a62);
   big.barkDark = Hex(0x1f1817);
-  PaintCherryTree(img, {120, 712}, big, 110);
+  PaintCherryTree(img, {120, 712}, big, 102);
 
   GradeColours(img, Hex(0x50607a), 0.25f, Hex(0xfff0e0), 0.08f);
   Vignette(img, 0.22f);
