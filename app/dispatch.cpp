@@ -1,8 +1,10 @@
 #include "app/dispatch.h"
 
+#include <cstdlib>
 #include <exception>
 #include <string>
 
+#include "app/host_window_choice.h"
 #include "app/preview_globals.h"
 #include "platform/core/application.h"
 #include "platform/core/strings.h"
@@ -26,9 +28,13 @@ int RunOrrin(int& argc, char** argv) {
         app.Initialize(argc, argv);
         const std::string first = ParamStr(1);
         switch (SelectMode(first.c_str())) {
-            case Mode::Saver:
+            case Mode::Saver: {
+                std::vector<std::string> arguments;
+                for (int i = 1; i <= ParamCount(); ++i) arguments.push_back(ParamStr(i));
+                if (const auto host = ChooseHostWindow(arguments, std::getenv("XSCREENSAVER_WINDOW"))) hostWindow = *host;
                 app.CreateForm(Form1);
                 break;
+            }
             case Mode::Settings:
                 app.CreateForm(Form2);
                 break;

@@ -6,12 +6,14 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <cmath>
 #include <ctime>
 
 #include "app/preview_globals.h"
 #include "platform/core/application.h"
 #include "platform/core/cursor.h"
 #include "platform/core/exception.h"
+#include "platform/core/host_window.h"
 #include "platform/core/x11.h"
 #include "platform/display/qt_presenter.h"
 #include "platform/graphics/canvas.h"
@@ -49,13 +51,51 @@ TForm1::TForm1() {
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive) Application().Guarded([this] { ApplicationEvents1Deactivate(); });
     });
-    if (previewMode) {
+    const XWindowId parent = previewMode ? previewParent : hostWindow;
+    if (parent != 0) {
         // Created as a child of the host's window: a handle that names no window fails the creation.
-        if (!IsWindow(previewParent)) throw EWindowError("ウィンドウを作成できません");
+        if (!IsWindow(parent)) throw EWindowError("ウィンドウを作成できません");
         winId();
-        QWindow* host = QWindow::fromWinId(previewParent);
+        QWindow* host = QWindow::fromWinId(parent);
         if (!host) throw EWindowError("ウィンドウを作成できません");
         windowHandle()->setParent(host);
+        // A host that removes its window must never leave this process behind.
+        hostWatcher_ = HostWindowWatcher::Create(parent);
+        if (hostWatcher_) {
+            hostWatcher_->OnGone = [this] { Application().Guarded([this] { ExitSaver(); }); };
+            hostWatcher_->OnResized = [this](TSize size) { Application().Guarded([this, size] { HostResized(size); }); };
+        }
+    }
+}
+
+bool TForm1::InHostWindow() const { return !previewMode && hostWindow != 0; }
+
+TSize TForm1::DisplayTargetSize() const {
+    if (InHostWindow()) {
+        TRect host{};
+        if (hostWatcher_) return hostWatcher_->Size();
+        if (GetWindowRect(hostWindow, host)) return TSize{host.Width(), host.Height()};
+        return TSize{ClientWidth(), ClientHeight()};
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QSize logical = screen->geometry().size();
+    const double ratio = screen->devicePixelRatio();
+    return TSize{static_cast<int32_t>(std::lround(logical.width() * ratio)),
+                 static_cast<int32_t>(std::lround(logical.height() * ratio))};
+}
+
+// The host's window changed size: the display is taken again at the new size,
+// pictures scaled anew; the slideshow goes on where it was.
+void TForm1::HostResized(TSize size) {
+    if (!InHostWindow() || Closed()) return;
+    const double ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    setGeometry(0, 0, static_cast<int>(std::lround(size.width / ratio)), static_cast<int>(std::lround(size.height / ratio)));
+    if (!directDraw) return;
+    ReleaseDisplay();
+    if (InitDisplay()) {
+        ShowMessage("初期化に失敗しました");
+        Close();
     }
 }
 
@@ -74,15 +114,20 @@ void TForm1::FormCreate() {
         Timer2.SetEnabled(true);
         return;
     }
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
-    setCursor(Qt::BlankCursor);
+    if (InHostWindow()) {
+        const TSize size = DisplayTargetSize();
+        setGeometry(0, 0, size.width, size.height);
+    } else {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+        setCursor(Qt::BlankCursor);
+    }
     RandSeed(static_cast<uint32_t>(std::time(nullptr)));
     if (InitDisplay()) {
         ShowMessage("初期化に失敗しました");
         Close();
         return;
     }
-    ShowCursor(false);
+    if (!InHostWindow()) ShowCursor(false);  // the host's pointer is the host's business
     setAttribute(Qt::WA_InputMethodEnabled, false);
     cursorOrigin = GetCursorPos();
     transitionRequested = false;
@@ -93,7 +138,7 @@ void TForm1::FormCreate() {
 
 void TForm1::ShowForm() {
     FormShow();
-    if (previewMode) {
+    if (previewMode || InHostWindow()) {
         show();
         return;
     }
@@ -117,15 +162,15 @@ void TForm1::ExitSaver() {
 }
 
 void TForm1::FormKeyDown() {
-    if (!previewMode) ExitSaver();
+    if (!previewMode && !InHostWindow()) ExitSaver();
 }
 
 void TForm1::FormMouseDown() {
-    if (!previewMode) ExitSaver();
+    if (!previewMode && !InHostWindow()) ExitSaver();
 }
 
 void TForm1::FormMouseMove(int32_t x, int32_t y) {
-    if (previewMode) return;
+    if (previewMode || InHostWindow()) return;
     // Each axis on its own, strictly beyond 10 pixels from where the pointer stood at the start.
     const int64_t dx = int64_t{x} - cursorOrigin.x;
     const int64_t dy = int64_t{y} - cursorOrigin.y;
@@ -133,7 +178,9 @@ void TForm1::FormMouseMove(int32_t x, int32_t y) {
     if (dy < -10 || dy > 10) ExitSaver();
 }
 
-void TForm1::ApplicationEvents1Deactivate() { ExitSaver(); }
+void TForm1::ApplicationEvents1Deactivate() {
+    if (!InHostWindow()) ExitSaver();
+}
 
 void TForm1::Timer3Timer() { transitionRequested = true; }
 

@@ -22,6 +22,7 @@
 namespace orrin {
 
 class QtPresenter;
+class HostWindowWatcher;
 
 inline constexpr int kPictureCount = 10;
 
@@ -106,6 +107,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Saver mode inside a screen-saver host's window: the host owns input and ends the saver.
+    bool InHostWindow() const;
+    // The size the display takes: the screen's, or the host window's.
+    TSize DisplayTargetSize() const;
+    void HostResized(TSize size);
     void ExitSaver();
     bool LoadStrip(const TImage& component, std::unique_ptr<SurfaceImage>& record);
     bool PutPicturesOnSurfaces();
@@ -113,6 +119,7 @@ private:
     void Present(bool& done);
 
     std::unique_ptr<QtPresenter> presenter_;
+    std::unique_ptr<HostWindowWatcher> hostWatcher_;  // the foreign window this one lives in, if any
     QImage previewPicture_;  // painted once by the next paint, then dropped
     bool mapped_ = true;
     // The pools as plain pointers for the per-frame layer code; kept with leafPool.

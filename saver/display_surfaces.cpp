@@ -1,7 +1,5 @@
 // The saver window's display: taking it with every surface the frames draw
 // from, and giving it all back.
-#include <QGuiApplication>
-#include <QScreen>
 #include <cmath>
 
 #include "platform/core/application.h"
@@ -35,23 +33,13 @@ DDSURFACEDESC OffscreenDescription(int32_t width, int32_t height) {
     return desc;
 }
 
-// The screen's size in device pixels.
-TSize ScreenSize() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return {};
-    const QSize logical = screen->geometry().size();
-    const double ratio = screen->devicePixelRatio();
-    return TSize{static_cast<int32_t>(std::lround(logical.width() * ratio)),
-                 static_cast<int32_t>(std::lround(logical.height() * ratio))};
-}
-
 int32_t TilesFor(int32_t pixels) { return pixels / 32 + (pixels % 32 != 0 ? 1 : 0); }
 
 }  // namespace
 
 bool TForm1::InitDisplay() {
-    // 1. The window takes the screen's size.
-    const TSize screen = ScreenSize();
+    // 1. The window takes the screen's size (in a host's window, that window's).
+    const TSize screen = DisplayTargetSize();
     const double ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
     setGeometry(0, 0, static_cast<int>(std::lround(screen.width / ratio)), static_cast<int>(std::lround(screen.height / ratio)));
     const int32_t W = ClientWidth();

@@ -1,0 +1,44 @@
+#pragma once
+// Watches a foreign X11 window (a screen-saver host's) for being destroyed
+// and resized, on its own xcb connection, delivering both as callbacks on the
+// user-interface thread.
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+#include "platform/core/geometry.h"
+#include "platform/core/x11.h"
+
+class QSocketNotifier;
+struct xcb_connection_t;
+
+namespace orrin {
+
+class HostWindowWatcher : public QObject {
+public:
+    // Nothing when there is no display or no such window.
+    static std::unique_ptr<HostWindowWatcher> Create(XWindowId window);
+    ~HostWindowWatcher() override;
+    HostWindowWatcher(const HostWindowWatcher&) = delete;
+    HostWindowWatcher& operator=(const HostWindowWatcher&) = delete;
+
+    XWindowId Window() const { return window_; }
+    // The window's size as last seen.
+    TSize Size() const { return size_; }
+
+    std::function<void()> OnGone;
+    std::function<void(TSize)> OnResized;
+
+private:
+    HostWindowWatcher(xcb_connection_t* connection, XWindowId window, TSize size);
+    void ReadEvents();
+
+    xcb_connection_t* connection_;
+    XWindowId window_;
+    TSize size_;
+    QSocketNotifier* notifier_ = nullptr;
+    bool gone_ = false;
+};
+
+}  // namespace orrin
