@@ -1,10 +1,17 @@
 #pragma once
-// The settings dialog.
+// The settings dialog: two sliders and three four-way radio groups over the
+// saver's settings, stored on OK and discarded otherwise.
 
 #include "platform/core/form.h"
 #include "settings/saver_settings.h"
 
+class QLabel;
+class QPushButton;
+class QSlider;
+
 namespace orrin {
+
+class TRadioGroup;
 
 class TForm2 : public TForm {
     Q_OBJECT
@@ -12,10 +19,36 @@ public:
     TForm2();
     ~TForm2() override;
 
+    // The form's components, owned by the form through Qt's parent links.
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Image1 = nullptr;
+    QPushButton* OK = nullptr;
+    QSlider* TrackBar1 = nullptr;
+    QPushButton* Can = nullptr;
+    TRadioGroup* RG1 = nullptr;
+    QSlider* TrackBar2 = nullptr;
+    TRadioGroup* RG2 = nullptr;
+    TRadioGroup* RG3 = nullptr;
+
+    const SaverSettings& Settings() const { return settings_; }
+
 protected:
     void FormCreate() override;
+    void FormShow() override;
+    void FormDestroy() override;
+    void ShowForm() override;
+
+    void OKClick();
+    void CanClick();
 
 private:
+    void CreateComponents();
+
     SaverSettings settings_;
 };
 
