@@ -27,7 +27,29 @@ void PaintRock(QImage& img, const QImage& mask, const RockStyle& s, uint64_t see
     // Facets: how the surface turns toward the light.
     const float slope = (shape.Ridged(u + 0.03f, v, 4) - shape.Ridged(u - 0.03f, v, 4)) * 10.0f * s.lightX;
     const float g = grit.Fbm(x / 3.0f, y / 3.0f, 3);
-    float lit = Clamp01(0.35f + 0.45f * h + 0.35f * slope + 0.12f * g);
+    // Angular facets: the stone breaks into blocks, each plane turned its own
+    // way to the light; cracks where blocks meet.
+    const float fu = x / (s.scale * 1.3f), fv = y / (s.scale * 1.3f * s.stretch);
+    const int iu = static_cast<int>(std::floor(fu)), iv = static_cast<int>(std::floor(fv));
+    float d1 = 9, d2 = 9;
+    int id = 0;
+    for (int j = -1; j <= 1; ++j)
+      for (int i = -1; i <= 1; ++i) {
+        const int cu = iu + i, cv = iv + j;
+        const float pu = cu + HashUnit(cu, cv, 41), pv = cv + HashUnit(cu, cv, 42);
+        const float d = (fu - pu) * (fu - pu) + (fv - pv) * (fv - pv);
+        if (d < d1) {
+          d2 = d1;
+          d1 = d;
+          id = cu * 4099 + cv;
+        } else if (d < d2) {
+          d2 = d;
+        }
+      }
+    const float facing = (HashUnit(id, 7, 43) * 2.0f - 1.0f) * 0.8f + s.lightX * 0.2f;
+    const float crack = SmoothStep(0.0f, 0.08f, std::sqrt(d2) - std::sqrt(d1));
+    float lit = Clamp01(0.33f + 0.3f * h + 0.2f * slope + 0.1f * g + 0.45f * facing * std::fabs(s.lightX));
+    lit *= 0.7f + 0.3f * crack;
     Rgb r = Mix(s.dark, s.light, lit);
     const float st = grit.Fbm(x / 40.0f - 7.0f, y / 140.0f, 3) * 0.5f + 0.5f;
     r = Mix(r, r * s.stain * 1.6f, s.stainAmount * SmoothStep(0.4f, 0.8f, st));

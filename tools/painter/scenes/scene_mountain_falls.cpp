@@ -96,7 +96,7 @@ QImage MountainFalls() {
   rock.moss = Hex(0x4a6a3a);
   rock.mossAmount = 0.45f;
   rock.scale = 50;
-  rock.stretch = 2.6f;
+  rock.stretch = 1.6f;
   rock.lightX = 0.7f;
   rock.haze = Hex(0xa8b8c8);
   rock.hazeAmount = 0.25f;
@@ -160,6 +160,29 @@ QImage MountainFalls() {
   near.lightX = 0.9f;
   near.light = Hex(0x9a9488);
   PaintRock(img, MaskOf(right, img.size()), near, 610);
+
+  // Shrubs and ferns clinging to ledges all over the side walls.
+  {
+    Rng shrubs(620);
+    const QImage sideMask = MaskOf(left + right + backCliff, img.size());
+    for (int i = 0; i < 140; ++i) {
+      const float x = static_cast<float>(shrubs.Range(0, 1023)), y = static_cast<float>(shrubs.Range(150, 560));
+      if (sideMask.constScanLine(static_cast<int>(y))[static_cast<int>(x)] < 250 || std::fabs(x - kFallX) < 75) continue;
+      TreeStyle bush;
+      bush.height = static_cast<float>(shrubs.Range(18, 46)) * (0.6f + y / 900.0f);
+      bush.crownWidth = bush.height * 1.8f;
+      bush.trunkWidth = 2;
+      bush.trunkShare = 0.05f;
+      bush.depth = 4;
+      bush.clusterRadius = bush.height * 0.22f;
+      bush.petalSize = 1.8f;
+      bush.lightAngle = 1.0f;
+      bush.blossom = {Hex(0x142216), Hex(0x22381f), Hex(0x3c5a30), Hex(0x5e7c44), Hex(0x8aa060)};
+      bush.haze = Hex(0xa8b8c8);
+      bush.hazeAmount = 0.1f;
+      PaintCherryTree(img, {x, y}, bush, shrubs.Next());
+    }
+  }
 
   // Pool with the fall's reflection and spray.
   WaterStyle pool;
