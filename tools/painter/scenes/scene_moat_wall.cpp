@@ -70,6 +70,22 @@ QImage MoatWall() {
     PaintCherryTree(img, {x, WallTop(std::clamp(x, 0.0f, 1023.0f)) + 20.0f * sc}, t, rng.Next());
   }
 
+  // Low, dense blossom right behind the parapet hides the bare lower limbs.
+  TreeLineStyle hedge;
+  hedge.groundY = [](float x) { return WallTop(std::clamp(x, 0.0f, 1023.0f)) + 4.0f; };
+  hedge.minHeight = 50;
+  hedge.maxHeight = 90;
+  hedge.spacing = 34;
+  hedge.evergreenShare = 0.15f;
+  hedge.trunkShare = 0.05f;
+  hedge.clusterRadius = 12;
+  hedge.petalSize = 2.0f;
+  hedge.lightAngle = -1.1f;
+  hedge.blossom = {Hex(0x98607c), Hex(0xd896b0), Hex(0xf4c2d2), Hex(0xfde2ea), Hex(0xfffcfc)};
+  hedge.haze = Hex(0xd0dcea);
+  hedge.hazeAmount = 0.12f;
+  PaintTreeLine(img, hedge, 814);
+
   // Parapet: white plaster under a dark tiled cap.
   const Noise plaster(803);
   ShadeRows(img, 150, 640, [&](int xi, int yi, Rgb& c) {
@@ -150,10 +166,11 @@ QImage MoatWall() {
   moat.mirrorY = 520;
   moat.mirrorAt = [](float x) { return WallFoot(x); };
   moat.tint = Hex(0x2e4a48);
-  moat.tintFar = 0.25f;
-  moat.tintNear = 0.5f;
-  moat.rippleAmp = 3;
-  moat.rippleScale = 60;
+  moat.tintFar = 0.38f;
+  moat.tintNear = 0.6f;
+  moat.darken = 0.78f;
+  moat.rippleAmp = 5;
+  moat.rippleScale = 45;
   moat.streaks = 0.12f;
   QPainterPath water;
   water.moveTo(0, WallFoot(0));
@@ -172,6 +189,8 @@ QImage MoatWall() {
     const float speck = raft.At(x / 1.6f, y / 1.1f) * 0.5f + 0.5f;
     const float cover = SmoothStep(0.5f, 0.64f, drift + (speck - 0.5f) * 0.25f);
     const Rgb petal = Mix(Hex(0xe0b4c4), Hex(0xfff2f4), speck);
+    // The wall's own shadow darkens the water along its foot.
+    c = c * (0.72f + 0.28f * SmoothStep(0.0f, 90.0f, y - WallFoot(x)));
     c = Mix(c, petal, cover * 0.92f);
   });
 
@@ -190,8 +209,10 @@ QImage MoatWall() {
   near.crownWidth = 1000;
   near.trunkWidth = 54;
   near.lean = -0.45f;
+  near.maxStretch = 2.0f;
+  near.crownOffset = -260;
   near.depth = 7;
-  near.clusterRadius = 28;
+  near.clusterRadius = 22;
   near.petalSize = 3.6f;
   near.fullness = 1.3f;
   near.lightAngle = -1.0f;
