@@ -18,7 +18,7 @@ void PaintCaption(QImage& img, std::string_view text, CaptionCorner corner) {
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setPen(Qt::NoPen);
   // A soft shadow: the outline spread a little in several faint layers.
-  p.setBrush(QColor(0, 0, 0, 40));
+  p.setBrush(QColor(0, 0, 0, 52));
   for (int dy = -1; dy <= 3; ++dy)
     for (int dx = -1; dx <= 3; ++dx)
       if (dx * dx + dy * dy <= 8) p.drawPath(path.translated(dx * 0.8 + 0.6, dy * 0.8 + 0.6));

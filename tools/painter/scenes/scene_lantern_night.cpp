@@ -115,16 +115,16 @@ QImage LanternNight() {
   // Lanterns strung in sagging runs between posts along the bank.
   std::vector<Lantern> lanterns;
   std::vector<QPointF> posts;
-  for (float x = -40; x < 1100; x += 190) posts.push_back({x, kBank - 150});
+  for (float x = -40; x < 1100; x += 210) posts.push_back({x, kBank - 170});
   QPainterPath wires;
   for (std::size_t i = 0; i + 1 < posts.size(); ++i) {
     const QPointF a = posts[i], b = posts[i + 1];
     wires.moveTo(a);
-    wires.quadTo((a + b) * 0.5 + QPointF(0, 50), b);
-    for (int k = 1; k <= 5; ++k) {
-      const float t = k / 6.0f;
-      const QPointF on = a * (1 - t) * (1 - t) + ((a + b) * 0.5 + QPointF(0, 50)) * (2 * t * (1 - t)) + b * t * t;
-      lanterns.push_back({on + QPointF(0, 14), static_cast<float>(rng.Range(20, 24))});
+    wires.quadTo((a + b) * 0.5 + QPointF(0, 40), b);
+    for (int k = 1; k <= 4; ++k) {
+      const float t = k / 5.0f;
+      const QPointF on = a * (1 - t) * (1 - t) + ((a + b) * 0.5 + QPointF(0, 40)) * (2 * t * (1 - t)) + b * t * t;
+      lanterns.push_back({on + QPointF(0, 20), static_cast<float>(rng.Range(28, 33))});
     }
   }
 
@@ -147,6 +147,15 @@ QImage LanternNight() {
     PaintCherryTree(img, {treeX[i] + static_cast<float>(rng.Range(-30, 30)), kBank - 4}, t, rng.Next());
   }
 
+  // The promenade behind the bank, warm where the lanterns reach it.
+  const Noise grass(710);
+  ShadeRows(img, static_cast<int>(kBank) - 40, static_cast<int>(kBank) - 14, [&](int x, int y, Rgb& c) {
+    const float t = (static_cast<float>(y) - (kBank - 40)) / 26.0f;
+    const float n = grass.Fbm(x / 4.0f, y / 2.0f, 3) * 0.5f + 0.5f;
+    const Rgb ground = Mix(Hex(0x2a2028), Hex(0x6a4634), t) * (0.7f + 0.5f * n);
+    c = Mix(c, ground, SmoothStep(0.0f, 0.3f, t));
+  });
+
   // The bank: a stone embankment, its top lit by the lanterns.
   const Noise stone(708);
   ShadeRows(img, static_cast<int>(kBank) - 16, static_cast<int>(kBank) + 2, [&](int x, int y, Rgb& c) {
@@ -161,7 +170,7 @@ QImage LanternNight() {
   {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(QColor(20, 14, 14), 4));
+    p.setPen(QPen(QColor(20, 14, 14), 6));
     for (const auto& post : posts) p.drawLine(post + QPointF(0, -4), QPointF(post.x(), kBank - 8));
     p.setPen(QPen(QColor(30, 22, 20), 1.2));
     p.setBrush(Qt::NoBrush);
@@ -173,8 +182,8 @@ QImage LanternNight() {
     }
   }
   for (const auto& l : lanterns) {
-    AddGlow(img, l.centre, l.size * 0.9f, Hex(0xffb060), 0.5f);
-    AddGlow(img, l.centre, l.size * 3.5f, Hex(0xff8a40), 0.1f);
+    AddGlow(img, l.centre, l.size * 0.8f, Hex(0xffb060), 0.55f);
+    AddGlow(img, l.centre, l.size * 3.0f, Hex(0xff8a40), 0.13f);
   }
 
   WaterStyle water;
