@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
+#include <atomic>
 #include <QApplication>
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/core/clock.h"
 #include "platform/core/exception.h"
 #include "platform/core/form.h"
 #include "platform/core/strings.h"
@@ -23,6 +25,8 @@ namespace orrin {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+std::atomic<uint32_t> lastAwake{0};
+std::atomic<uint32_t> pausedTotal{0};
 
 void OnTerminationSignal(int) {
     const char byte = 1;
@@ -30,11 +34,22 @@ void OnTerminationSignal(int) {
     [[maybe_unused]] auto n = ::write(signalPipe[1], &byte, 1);
 }
 
+// Runs as soon as the process continues, before any timer of the event loop:
+// the time since the loop was last awake was spent stopped.
+void OnContinue(int) {
+    const uint32_t now = timeGetTime();
+    pausedTotal.fetch_add(now - lastAwake.load());
+    lastAwake.store(now);
+}
+
 bool HasDisplay() {
     return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
 }  // namespace
+
+uint32_t PausedMilliseconds() { return pausedTotal.load(); }
+void MarkAwake() { lastAwake.store(timeGetTime()); }
 
 TApplication& Application() {
     static TApplication app;
@@ -86,6 +101,12 @@ void TApplication::InstallSignalHandlers() {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+    struct sigaction cont {};
+    cont.sa_handler = OnContinue;
+    sigemptyset(&cont.sa_mask);
+    cont.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &cont, nullptr);
+    MarkAwake();
     if (!signalNotifier_) {
         signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
         connect(signalNotifier_, &QSocketNotifier::activated, this, [this] { OnSignal(); });
@@ -111,6 +132,7 @@ void TApplication::Adopt(std::unique_ptr<TForm> form) {
 void TApplication::Run() {
     auto* dispatcher = QAbstractEventDispatcher::instance();
     while (!terminated_) {
+        MarkAwake();
         QCoreApplication::sendPostedEvents();
         const bool busy = dispatcher->processEvents(QEventLoop::AllEvents);
         if (terminated_) break;
@@ -151,6 +173,7 @@ void TApplication::WaitForMessages(int milliseconds) {
     ::timerfd_settime(wakeTimerFd_, 0, &due, nullptr);
     QCoreApplication::sendPostedEvents();
     QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    MarkAwake();
     const itimerspec off{};
     ::timerfd_settime(wakeTimerFd_, 0, &off, nullptr);
 }

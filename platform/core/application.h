@@ -112,6 +112,13 @@ private:
 // The program-wide application object.
 TApplication& Application();
 
+// Time the process spent stopped (SIGSTOP ... SIGCONT), in milliseconds,
+// accumulated since start; timers leave it out so that a resumed saver goes
+// on where it was instead of catching up.
+uint32_t PausedMilliseconds();
+// Marks the process as awake now; a later resume counts the pause from here.
+void MarkAwake();
+
 // Adds the full stop that the standard error box puts after a message that
 // ends in a letter or digit.
 std::string WithFullStop(const std::string& message);

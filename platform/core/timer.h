@@ -1,6 +1,7 @@
 #pragma once
 // TTimer: a timer on the user-interface thread. An interval of zero or below
-// never ticks; enabling starts it with a fresh interval.
+// never ticks; enabling starts it with a fresh interval. Time the process
+// spends stopped does not count toward an interval.
 
 #include <cstdint>
 #include <functional>
@@ -28,9 +29,14 @@ public:
 
 private:
     void Update();
+    void Arm(int32_t milliseconds);
+    void Expired();
+
     std::unique_ptr<QTimer> timer_;
     int32_t interval_ = 1000;
     bool enabled_ = true;
+    uint32_t armedAt_ = 0;      // clock reading when the current interval began
+    uint32_t pausedAtArm_ = 0;  // stopped time counted so far, at that moment
 };
 
 }  // namespace orrin

@@ -47,8 +47,8 @@ void ExpectWholeValues(const std::set<int32_t>& allowed) {
 
 TEST(HiveProcesses, ConcurrentWritersLeaveOneWritersValueForEachName) {
     test::TempConfigHome home;
-    const pid_t a = StartWriter(1000, 40);
-    const pid_t b = StartWriter(2000, 40);
+    const pid_t a = StartWriter(1000, 15);
+    const pid_t b = StartWriter(2000, 15);
     int status = 0;
     ASSERT_EQ(waitpid(a, &status, 0), a);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -1,9 +1,13 @@
 #include "platform/core/timer.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "platform/core/application.h"
 #include "platform/core/clock.h"
 
 namespace orrin {
@@ -35,6 +39,22 @@ TEST(TTimer, TicksWhileEnabledOnly) {
     EXPECT_EQ(TicksWithin(t, 30), 0);
     t.SetEnabled(true);
     EXPECT_GT(TicksWithin(t, 60), 0);
+}
+
+TEST(TTimer, TimeSpentStoppedDoesNotCount) {
+    static char name[] = "orrin";
+    static char* argv[] = {name, nullptr};
+    static int argc = 1;
+    Application().Initialize(argc, argv);  // installs the resume handler
+    TTimer t;
+    t.SetEnabled(false);
+    t.SetInterval(200);
+    t.SetEnabled(true);
+    MarkAwake();
+    usleep(300 * 1000);  // as if stopped: the event loop does not run
+    raise(SIGCONT);      // resumed: the 300 ms were spent stopped
+    EXPECT_EQ(TicksWithin(t, 120), 0);
+    EXPECT_GE(TicksWithin(t, 200), 1);
 }
 
 TEST(Clock, CountsMillisecondsForward) {
