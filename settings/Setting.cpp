@@ -163,7 +163,6 @@ void TForm2::FormCreate() {
 void TForm2::ShowForm() {
     FormShow();
     show();
-    raise();
     activateWindow();
 }
 
