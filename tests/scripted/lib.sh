@@ -12,7 +12,7 @@ start_xvfb() {  # start_xvfb WxH
 WORK=$(mktemp -d)
 export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-cleanup() { kill "${XVFB_PID:-0}" 2>/dev/null || true; jobs -p | xargs -r kill 2>/dev/null || true; rm -rf "$WORK"; }
+cleanup() { [ -f "$WORK/host.pid" ] && kill "$(cat "$WORK/host.pid")" 2>/dev/null; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true; jobs -p | xargs -r kill 2>/dev/null || true; rm -rf "$WORK"; }
 trap cleanup EXIT
 # expect_exit PID SECONDS STATUS WHAT: the process ends within the time with that status.
 # (Not in a subshell: only the shell that started a process can wait for it.)
@@ -31,4 +31,11 @@ wait_for_window() {
         sleep 0.1; t=$((t + 1)); ((t < 100)) || fail "no window named $1"
     done
     echo "$id"
+}
+# start_host W H: a host window made by another program; prints its id, keeps its pid in $WORK/host.pid.
+start_host() {
+    "$host" "$1" "$2" >"$WORK/host.id" &
+    echo $! >"$WORK/host.pid"
+    for _ in $(seq 100); do [ -s "$WORK/host.id" ] && break; sleep 0.05; done
+    head -1 "$WORK/host.id"
 }

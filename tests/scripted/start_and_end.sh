@@ -20,8 +20,7 @@ xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Retur
 expect_exit "$pid" 5 0 "/p abc did not exit 0"
 
 # A preview inside a real host window: the saver window becomes its child.
-coproc HOST { "$host" 152 112; }
-read -r hostid <&"${HOST[0]}"
+hostid=$(start_host 152 112)
 "$orrin" /p "$hostid" & pid=$!
 for _ in $(seq 50); do
     xwininfo -id "$hostid" -children | grep -q '"Veltrane"' && break
