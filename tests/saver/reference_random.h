@@ -53,7 +53,7 @@ constexpr uint64_t StateBeforeDraws(uint64_t after, int draws) {
 }
 static_assert(StateBeforeDraws(1 * kReferenceMultiplier + 1, 1) == 1);
 
-// A leaf spawned from the description's table, drawing from `g`.
+// A leaf spawned by the table of ranges per kind, written out afresh, drawing from `g`.
 inline Leaf ExpectedSpawn(LeafKind kind, int32_t width, int32_t speed2, ReferenceGenerator& g) {
     const int64_t S = speed2;
     Leaf leaf;
