@@ -211,6 +211,7 @@ void TForm1::FormClose(TCloseAction& action) {
 }
 
 void TForm1::FormDestroy() {
+    Application().OnIdle = nullptr;  // the frame loop is this window's and goes with it
     ReleaseDisplay();
     tileStrip.reset();
     for (auto& strip : leafStrip) strip.reset();
