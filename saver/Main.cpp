@@ -242,7 +242,10 @@ void TForm1::paintEvent(QPaintEvent*) {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     TForm::resizeEvent(event);
-    if (directDraw) NotifyDisplayLost();
+    // Only a real change of size loses the display. The resize that Qt sends
+    // when the window is first shown (no old size) finds the flip chain made
+    // at this very size; a size that no longer matches is caught at Flip.
+    if (directDraw && event->oldSize().isValid() && event->size() != event->oldSize()) NotifyDisplayLost();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
