@@ -60,10 +60,14 @@ QFont DialogFont() {
     return font;
 }
 
+// The label boxes are one line of the design font high. A stand-in font may
+// round its line up by a pixel (ascent and descent each rounded up), so the
+// line sits on the box's bottom: the glyphs, which end above the descent,
+// then stay inside the box.
 QLabel* CreateLabel(QWidget* parent, const TRect& bounds, const char* caption) {
     auto* label = new QLabel(Text(caption), parent);
     label->setGeometry(ToQRect(bounds));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     label->setContentsMargins(0, 0, 0, 0);
     return label;
 }
