@@ -121,7 +121,7 @@ QImage MoatWall() {
     const float x = static_cast<float>(xi), y = static_cast<float>(yi);
     const float top = WallTop(x), foot = WallFoot(x);
     if (y < top || y > foot + 1) return;
-    const float v = (foot - y) / (foot - top);  // 0 foot .. 1 top
+    const float v = Clamp01((foot - y) / (foot - top));  // 0 foot .. 1 top
     // Rough-hewn stones fitted together: cells round jittered seeds, set in
     // loose courses that crowd toward the foot where the face curves out.
     const float rise = std::pow(v, 1.3f) * 9.0f;

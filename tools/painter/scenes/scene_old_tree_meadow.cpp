@@ -45,8 +45,8 @@ QImage OldTreeMeadow() {
   PaintSky(img, sky, 901);
 
   RidgeStyle far;
-  far.baseY = kHorizon - 40;
-  far.amplitude = 36;
+  far.baseY = kHorizon - 62;
+  far.amplitude = 52;
   far.scale = 260;
   far.bottomY = kHorizon + 10;
   far.top = Hex(0x7088a0);
@@ -60,8 +60,8 @@ QImage OldTreeMeadow() {
   PaintRidge(img, far, 902);
 
   RidgeStyle hills;
-  hills.baseY = kHorizon - 8;
-  hills.amplitude = 26;
+  hills.baseY = kHorizon - 14;
+  hills.amplitude = 30;
   hills.scale = 200;
   hills.bottomY = kHorizon + 30;
   hills.top = Hex(0x5a7a48);
@@ -110,7 +110,11 @@ QImage OldTreeMeadow() {
   meadow.shadow = [&](float x, float y) {
     const float dx = (x - kTreeX - 120) / 330.0f, dy = (y - kTreeFoot - 18) / 46.0f;
     const float r = dx * dx + dy * dy;
-    return (1.0f - SmoothStep(0.55f, 1.0f, r)) * (0.8f + 0.3f * dapple.Fbm(x / 12.0f, y / 5.0f, 3));
+    const float tree = (1.0f - SmoothStep(0.55f, 1.0f, r)) * (0.8f + 0.3f * dapple.Fbm(x / 12.0f, y / 5.0f, 3));
+    // Shadows of passing clouds drift over the far meadow.
+    const float z = 40.0f / std::max(y - kHorizon + 8.0f, 1.0f);
+    const float cloud = SmoothStep(0.5f, 0.7f, dapple.Fbm(x * z / 90.0f + 11.0f, z * 3.0f, 3) * 0.5f + 0.5f) * 0.55f;
+    return std::max(tree, cloud);
   };
   PaintMeadow(img, meadow, 906);
   // Wind-stirred rape flowers, in crisp dabs toward the front.

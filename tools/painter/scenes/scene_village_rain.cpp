@@ -143,6 +143,7 @@ QImage VillageRain() {
   sky.cloudCover = 0.7f;
   sky.cloudScale = 300;
   sky.cloudSoftness = 0.9f;
+  sky.cloudFlatness = 0.7f;
   sky.cloudLight = Hex(0xc8ced0);
   sky.cloudShadow = Hex(0x7e8890);
   sky.sun = {500, -200};
