@@ -1,0 +1,12 @@
+#pragma once
+// Allocation counting for the saver window's tests (see allocation_counter.cpp).
+
+namespace orrin::test {
+
+void StartCountingAllocations();
+// The allocations since the start; counting stops.
+long StopCountingAllocations();
+// Whether malloc, calloc and realloc are counted too (not under AddressSanitizer).
+bool CountsCAllocations();
+
+}  // namespace orrin::test

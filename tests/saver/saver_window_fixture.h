@@ -1,0 +1,124 @@
+#pragma once
+// The saver window as the application object creates it, on the offscreen
+// screen, with a private settings hive, message boxes recorded instead of
+// shown, and the frames it flips kept in memory.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/preview_globals.h"
+#include "platform/core/application.h"
+#include "platform/display/display_faults.h"
+#include "platform/display/memory_presenter.h"
+#include "saver/Main.h"
+#include "saver/slideshow.h"
+#include "settings/saver_settings.h"
+#include "tests/test_support.h"
+
+namespace orrin::test {
+
+// The saver window whose flips land in a MemoryPresenter: frames can be
+// counted and compared pixel for pixel in the display's own 16-bit format.
+class RecordedTForm1 : public TForm1 {
+public:
+    Presenter& GetPresenter() override { return frames; }
+    MemoryPresenter frames;
+};
+
+inline const std::string kInitFailed = "初期化に失敗しました";
+inline const std::string kNoDirectX = "DirectXがないか、バージョンが違います";
+
+class SaverWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Fresh();
+        Application().SetMessageBoxHook(
+            [this](MessageBoxKind, const std::string&, const std::string& text) { boxes.push_back(text); });
+    }
+    void TearDown() override {
+        Application().OnIdle = nullptr;
+        Application().DestroyForms();
+        Application().SetMessageBoxHook(nullptr);
+        previewMode = false;
+        pictureIndex = 0;
+        transitionStep = 0;
+    }
+
+    // A new run: no window, the globals as start-up leaves them in saver mode.
+    void Fresh() {
+        Application().OnIdle = nullptr;
+        Application().DestroyForms();
+        // The window system's reaction to the windows just gone (activation
+        // moving away) must not reach the next window.
+        Application().ProcessMessages();
+        StartApplication();
+        previewMode = false;
+        previewParent = 0;
+        previewRect = {};
+        pictureIndex = 0;
+        transitionStep = 0;
+        boxes.clear();
+    }
+
+    // The application object as start-up leaves it: not ending.
+    static void StartApplication() {
+        static char name[] = "/usr/bin/orrin";
+        static char* argv[] = {name, nullptr};
+        static int argc = 1;
+        Application().Initialize(argc, argv);
+    }
+
+    RecordedTForm1* Create() {
+        RecordedTForm1* form = nullptr;
+        Application().CreateForm(form);
+        return form;
+    }
+
+    // The settings as a person would store them by hand in the hive file.
+    void StoreSettings(const SaverSettings& s) {
+        std::string text = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Veltrane\\ScreenSaver\\Orrin1]\n";
+        for (const auto& field : kSettingFields) {
+            char line[64];
+            std::snprintf(line, sizeof line, "\"%s\"=dword:%08x\n", std::string(field.name).c_str(),
+                          static_cast<unsigned>(s.*(field.field)));
+            text += line;
+        }
+        WriteFile(home.HivePath(), text);
+    }
+
+    static SaverSettings LeavesOff() {
+        SaverSettings s = DefaultSettings();
+        s.Picture = s.Picture2 = s.Picture3 = 0;
+        return s;
+    }
+
+    TempConfigHome home;
+    DisplayFaultScope faults;
+    std::vector<std::string> boxes;
+};
+
+// The display given back completely: nothing of it is left in the window.
+inline void ExpectDisplayReleased(const TForm1& form) {
+    EXPECT_FALSE(form.directDraw);
+    EXPECT_FALSE(form.primarySurface);
+    EXPECT_FALSE(form.backBuffer);
+    EXPECT_FALSE(form.clipper);
+    for (const auto& picture : form.pictureSurface) EXPECT_FALSE(picture);
+    for (const auto& bitmap : form.pictureBitmap) EXPECT_FALSE(bitmap);
+    if (form.tileStrip) {
+        EXPECT_FALSE(form.tileStrip->surface);
+    }
+    for (const auto& strip : form.leafStrip) {
+        if (strip) {
+            EXPECT_FALSE(strip->surface);
+        }
+    }
+    for (const auto& pool : form.leafPool)
+        for (const auto& leaf : pool) EXPECT_FALSE(leaf);
+    EXPECT_EQ(form.ExclusiveOwner(), nullptr);
+}
+
+}  // namespace orrin::test
