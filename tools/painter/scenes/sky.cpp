@@ -46,6 +46,9 @@ void PaintSky(QImage& img, const SkyStyle& s, uint64_t seed) {
       }
     }
     c = Screen(c, s.sunColor * halo);
+    // Faint mottling of the air itself: breaks the gradient's steps into
+    // soft irregular shapes that survive compression and a 16-bit screen.
+    c = c * (1.0f + 0.022f * detail.Fbm(x / 45.0f + 100.0f, y / 22.0f, 3));
     if (s.sunDisc > 0.0f) c = Mix(c, Screen(s.sunColor, Rgb{0.6f, 0.6f, 0.6f}), SmoothStep(s.sunDisc + 1.5f, s.sunDisc - 0.5f, dist));
   });
 }
