@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The full-screen saver on a screen of the given size: it shows Image1
+# stretched to the screen, and it ends on a key, a button or a move of more
+# than 10 pixels on an axis, and not on a move of exactly 10.
+orrin=$1 pictures=$2 size=${3:-1024x768}
+source "$(dirname "$0")/lib.sh"
+start_xvfb "$size"
+# One client stays connected, so that the server does not reset between runs.
+xdotool sleep 100000 &
+hive="$XDG_CONFIG_HOME/veltrane/system.reg"
+mkdir -p "$(dirname "$hive")"
+write_settings() {  # write_settings PICTURE: the three leaf layers on (1) or off (0)
+    printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Veltrane\\ScreenSaver\\Orrin1]\n' >"$hive"
+    printf '"Speed"=dword:00000032\n"Speed2"=dword:00000032\n' >>"$hive"
+    for n in "" 2 3; do printf '"Picture%s"=dword:%08x\n"Count%s"=dword:00000001\n' "$n" "$1" "$n" >>"$hive"; done
+}
+start_saver() {
+    "$orrin" /s & pid=$!
+    wait_for_window Veltrane >/dev/null
+    sleep 1  # a few frames
+    kill -0 "$pid" 2>/dev/null || fail "the saver ended by itself"
+}
+still_running() { sleep 0.5; kill -0 "$pid" 2>/dev/null || fail "$1"; }
+
+# Without leaves the screen is Image1 stretched to it (nearest pixel), in 16-bit colour.
+write_settings 0
+start_saver
+import -window root "$WORK/shot.png"
+mae() {  # mae PICTURE: mean absolute difference of the screen from PICTURE stretched, 0..1
+    convert "$pictures/$1.jpg" -filter point -resize "${size}!" "$WORK/want.png"
+    compare -metric MAE "$WORK/shot.png" "$WORK/want.png" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/' || true
+}
+mae1=$(mae Image1) mae2=$(mae Image2)
+black=$(convert "$WORK/shot.png" -format '%[fx:mean]' info:)
+echo "screen against Image1: normalised MAE $mae1 (against Image2: $mae2); mean brightness $black"
+awk -v m="$mae1" -v o="$mae2" 'BEGIN { exit !(m < 0.04 && m < o / 2) }' || fail "the screen is not Image1 (MAE $mae1)"
+awk -v b="$black" 'BEGIN { exit !(b > 0.05) }' || fail "the screen is black"
+xdotool key a
+expect_exit "$pid" 5 0 "a key did not end the saver"
+
+write_settings 1
+start_saver
+xdotool click 3
+expect_exit "$pid" 5 0 "a button did not end the saver"
+
+# Moves measured from where the pointer stood when the saver started.
+start_saver
+eval "$(xdotool getmouselocation --shell)"
+ox=$X oy=$Y
+xdotool mousemove $((ox + 10)) "$oy"; still_running "a move of 10 px right ended the saver"
+xdotool mousemove "$ox" $((oy - 10)); still_running "a move of 10 px up ended the saver"
+xdotool mousemove $((ox - 10)) $((oy + 10)); still_running "a move of 10 px on both axes ended the saver"
+xdotool mousemove "$ox" $((oy + 11))
+expect_exit "$pid" 5 0 "a move of 11 px down did not end the saver"
+
+start_saver
+eval "$(xdotool getmouselocation --shell)"
+for step in 3 6 9 11; do xdotool mousemove $((X - step)) "$Y"; sleep 0.1; done
+expect_exit "$pid" 5 0 "small moves adding up to 11 px did not end the saver"
+echo "saver_screen $size: all passed"
