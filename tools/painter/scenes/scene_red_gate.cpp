@@ -16,6 +16,7 @@
 #include "tools/painter/scenes/mask.h"
 #include "tools/painter/scenes/noise.h"
 #include "tools/painter/scenes/rng.h"
+#include "tools/painter/scenes/rock.h"
 #include "tools/painter/scenes/scene_list.h"
 #include "tools/painter/scenes/sky.h"
 #include "tools/painter/scenes/terrain.h"
@@ -112,6 +113,36 @@ void PaintGate(QImage& img, QPainterPath& gateShape) {
   // Shadow the cap throws on the lintel.
   p.setBrush(QColor(40, 0, 0, 70));
   p.drawPath(sweep(6, 12, 60, top + 14));
+}
+
+
+// A stone lantern standing on the ground at `foot`, `h` px tall: pedestal,
+// post, a fire box with a lit opening, a broad cap and a knob on top.
+QPainterPath StoneLantern(QPointF foot, float h, QPainterPath& window) {
+  const float x = static_cast<float>(foot.x()), y = static_cast<float>(foot.y());
+  auto box = [&](float w, float y0, float y1) {
+    QPainterPath p;
+    p.addRect(QRectF(x - w * h * 0.5f, y - y1 * h, w * h, (y1 - y0) * h));
+    return p;
+  };
+  QPainterPath shape;
+  shape.addPath(box(0.5f, 0.0f, 0.08f));
+  shape.addPath(box(0.36f, 0.08f, 0.14f));
+  shape.addPath(box(0.16f, 0.14f, 0.5f));
+  shape.addPath(box(0.4f, 0.5f, 0.56f));
+  shape.addPath(box(0.3f, 0.56f, 0.76f));
+  QPainterPath cap;
+  cap.moveTo(x - 0.36f * h, y - 0.76f * h);
+  cap.quadTo(x - 0.2f * h, y - 0.8f * h, x - 0.12f * h, y - 0.9f * h);
+  cap.lineTo(x + 0.12f * h, y - 0.9f * h);
+  cap.quadTo(x + 0.2f * h, y - 0.8f * h, x + 0.36f * h, y - 0.76f * h);
+  cap.lineTo(x + 0.38f * h, y - 0.73f * h);
+  cap.lineTo(x - 0.38f * h, y - 0.73f * h);
+  cap.closeSubpath();
+  shape.addPath(cap);
+  shape.addEllipse(QPointF(x, y - 0.94f * h), 0.06f * h, 0.06f * h);
+  window.addRect(QRectF(x - 0.08f * h, y - 0.72f * h, 0.16f * h, 0.12f * h));
+  return shape.simplified();
 }
 
 }  // namespace
@@ -260,6 +291,27 @@ QImage RedGate() {
       const float moss = SmoothStep(0.5f, 0.7f, stone.Fbm(x / 20.0f + 30, y / 20.0f, 3) * 0.5f + 0.5f);
       c = Mix(Mix(Hex(0x4a4640), Hex(0x8a8478), n), Hex(0x4e5a34), moss * 0.6f);
     });
+  }
+
+  // A pair of stone lanterns flanking the foot of the steps.
+  {
+    QPainterPath lanterns, windows;
+    lanterns.addPath(StoneLantern({kGateX - 315, 655}, 180, windows));
+    lanterns.addPath(StoneLantern({kGateX + 315, 655}, 180, windows));
+    RockStyle granite;
+    granite.dark = Hex(0x24221e);
+    granite.light = Hex(0x9c968a);
+    granite.moss = Hex(0x5a6a3a);
+    granite.mossAmount = 0.25f;
+    granite.stainAmount = 0.1f;
+    granite.scale = 30;
+    granite.stretch = 1.0f;
+    granite.lightX = -0.7f;
+    granite.topLight = 0.4f;
+    granite.depthShade = 0.15f;
+    granite.shadeDepth = 40;
+    PaintRock(img, MaskOf(lanterns, img.size()), granite, 516);
+    ShadeWithin(img, MaskOf(windows, img.size()), [](int, int, Rgb& c) { c = Mix(c, Hex(0x1a1612), 0.85f); });
   }
 
   PetalScatter fallen;
