@@ -154,7 +154,6 @@ QImage MoatWall() {
     // Damp, mossy foot.
     const float damp = 1.0f - SmoothStep(0.0f, 0.25f, v);
     s = Mix(s, Hex(0x3a4a30), damp * 0.55f * (0.6f + 0.4f * n));
-    s = s * (1.0f - 0.35f * (1.0f - SmoothStep(0.0f, 0.12f, 1.0f - v)) * 0.0f);
     const float cover = Clamp01(y - top + 1.0f) * Clamp01(foot + 1.0f - y);
     c = Mix(c, s, cover);
   });

@@ -12,6 +12,7 @@
 #include "tools/painter/scenes/canvas.h"
 #include "tools/painter/scenes/cherry_tree.h"
 #include "tools/painter/scenes/conifer.h"
+#include "tools/painter/scenes/gate.h"
 #include "tools/painter/scenes/ground.h"
 #include "tools/painter/scenes/mask.h"
 #include "tools/painter/scenes/noise.h"
@@ -19,6 +20,7 @@
 #include "tools/painter/scenes/rock.h"
 #include "tools/painter/scenes/scene_list.h"
 #include "tools/painter/scenes/sky.h"
+#include "tools/painter/scenes/stone_lantern.h"
 #include "tools/painter/scenes/terrain.h"
 
 namespace orrin::painter::scenes {
@@ -26,124 +28,6 @@ namespace {
 
 constexpr float kGateX = 560;     // centre of the gate
 constexpr float kGateFoot = 520;  // where the pillars meet the ground
-constexpr float kSpan = 270;      // between pillar centres
-constexpr float kPillar = 28;     // pillar width at the foot
-
-// Cylinder shading across a vertical member lit from the left.
-QLinearGradient RoundShade(float x0, float x1, Rgb light, Rgb mid, Rgb dark) {
-  QLinearGradient g(x0, 0, x1, 0);
-  g.setColorAt(0.0, ToQColor(mid));
-  g.setColorAt(0.28, ToQColor(light));
-  g.setColorAt(0.65, ToQColor(mid));
-  g.setColorAt(1.0, ToQColor(dark));
-  return g;
-}
-
-void PaintGate(QImage& img, QPainterPath& gateShape) {
-  const Rgb red = Hex(0xc23b22), redLight = Hex(0xe8623a), redDark = Hex(0x6a1a12);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(Qt::NoPen);
-  const float top = 150;
-
-  // Pillars lean inward a little, as the old builders set them.
-  for (int side = -1; side <= 1; side += 2) {
-    const float footX = kGateX + side * kSpan * 0.5f;
-    const float headX = footX - side * 8.0f;
-    QPainterPath pillar;
-    pillar.moveTo(footX - kPillar * 0.5f, kGateFoot);
-    pillar.lineTo(headX - kPillar * 0.42f, top + 30);
-    pillar.lineTo(headX + kPillar * 0.42f, top + 30);
-    pillar.lineTo(footX + kPillar * 0.5f, kGateFoot);
-    pillar.closeSubpath();
-    p.setBrush(RoundShade(footX - kPillar * 0.5f, footX + kPillar * 0.5f, redLight, red, redDark));
-    p.drawPath(pillar);
-    gateShape.addPath(pillar);
-    // Black-lacquered footing.
-    QPainterPath foot;
-    foot.addRoundedRect(QRectF(footX - kPillar * 0.62f, kGateFoot - 34, kPillar * 1.24f, 36), 3, 3);
-    p.setBrush(RoundShade(footX - kPillar * 0.62f, footX + kPillar * 0.62f, Hex(0x4a4440), Hex(0x222020), Hex(0x0c0b0b)));
-    p.drawPath(foot);
-  }
-
-  // Tie beam through both pillars, with its ends showing.
-  const float tieY = top + 92;
-  QPainterPath tie;
-  tie.addRect(QRectF(kGateX - kSpan * 0.5f - 40, tieY, kSpan + 80, 20));
-  QLinearGradient tg(0, tieY, 0, tieY + 20);
-  tg.setColorAt(0.0, ToQColor(redLight));
-  tg.setColorAt(0.4, ToQColor(red));
-  tg.setColorAt(1.0, ToQColor(redDark));
-  p.setBrush(tg);
-  p.drawPath(tie);
-  gateShape.addPath(tie);
-  // Short post between the beams.
-  QPainterPath post;
-  post.addRect(QRectF(kGateX - 11, top + 36, 22, tieY - top - 36));
-  p.setBrush(RoundShade(kGateX - 11, kGateX + 11, redLight, red, redDark));
-  p.drawPath(post);
-  gateShape.addPath(post);
-
-  // Upper lintel: a red beam under a dark cap whose ends sweep upward.
-  auto sweep = [&](float thickness, float rise, float overhang, float y) {
-    QPainterPath b;
-    const float l = kGateX - kSpan * 0.5f - overhang, r = kGateX + kSpan * 0.5f + overhang;
-    b.moveTo(l, y - rise);
-    b.quadTo(kGateX, y + rise * 0.35f, r, y - rise);
-    b.lineTo(r - 6, y - rise + thickness);
-    b.quadTo(kGateX, y + rise * 0.35f + thickness, l + 6, y - rise + thickness);
-    b.closeSubpath();
-    return b;
-  };
-  const QPainterPath lintel = sweep(26, 12, 62, top + 14);
-  QLinearGradient lg(0, top, 0, top + 44);
-  lg.setColorAt(0.0, ToQColor(redLight));
-  lg.setColorAt(0.5, ToQColor(red));
-  lg.setColorAt(1.0, ToQColor(redDark));
-  p.setBrush(lg);
-  p.drawPath(lintel);
-  gateShape.addPath(lintel);
-  const QPainterPath cap = sweep(13, 20, 78, top);
-  QLinearGradient cg(0, top - 24, 0, top + 10);
-  cg.setColorAt(0.0, ToQColor(Hex(0x4c4848)));
-  cg.setColorAt(0.5, ToQColor(Hex(0x1c1a1a)));
-  cg.setColorAt(1.0, ToQColor(Hex(0x0a0909)));
-  p.setBrush(cg);
-  p.drawPath(cap);
-  // Shadow the cap throws on the lintel.
-  p.setBrush(QColor(40, 0, 0, 70));
-  p.drawPath(sweep(6, 12, 60, top + 14));
-}
-
-
-// A stone lantern standing on the ground at `foot`, `h` px tall: pedestal,
-// post, a fire box with a lit opening, a broad cap and a knob on top.
-QPainterPath StoneLantern(QPointF foot, float h, QPainterPath& window) {
-  const float x = static_cast<float>(foot.x()), y = static_cast<float>(foot.y());
-  auto box = [&](float w, float y0, float y1) {
-    QPainterPath p;
-    p.addRect(QRectF(x - w * h * 0.5f, y - y1 * h, w * h, (y1 - y0) * h));
-    return p;
-  };
-  QPainterPath shape;
-  shape.addPath(box(0.5f, 0.0f, 0.08f));
-  shape.addPath(box(0.36f, 0.08f, 0.14f));
-  shape.addPath(box(0.16f, 0.14f, 0.5f));
-  shape.addPath(box(0.4f, 0.5f, 0.56f));
-  shape.addPath(box(0.3f, 0.56f, 0.76f));
-  QPainterPath cap;
-  cap.moveTo(x - 0.36f * h, y - 0.76f * h);
-  cap.quadTo(x - 0.2f * h, y - 0.8f * h, x - 0.12f * h, y - 0.9f * h);
-  cap.lineTo(x + 0.12f * h, y - 0.9f * h);
-  cap.quadTo(x + 0.2f * h, y - 0.8f * h, x + 0.36f * h, y - 0.76f * h);
-  cap.lineTo(x + 0.38f * h, y - 0.73f * h);
-  cap.lineTo(x - 0.38f * h, y - 0.73f * h);
-  cap.closeSubpath();
-  shape.addPath(cap);
-  shape.addEllipse(QPointF(x, y - 0.94f * h), 0.06f * h, 0.06f * h);
-  window.addRect(QRectF(x - 0.08f * h, y - 0.72f * h, 0.16f * h, 0.12f * h));
-  return shape.simplified();
-}
 
 }  // namespace
 
@@ -220,7 +104,7 @@ QImage RedGate() {
   }
 
   QPainterPath gateShape;
-  PaintGate(img, gateShape);
+  PaintGate(img, GateFrame{kGateX, kGateFoot, 150, 270, 28}, gateShape);
   // Weathered lacquer: faint streaks and blotches over the red.
   const Noise wear(505);
   ShadeWithin(img, MaskOf(gateShape, img.size()), [&](int x, int y, Rgb& c) {

@@ -11,8 +11,6 @@ void PaintSky(QImage& img, const SkyStyle& s, uint64_t seed) {
   const Noise noise(seed);
   const Noise detail(seed ^ 0xABCD);
   const float w = static_cast<float>(img.width());
-  const float sunLen = std::hypot(static_cast<float>(s.sun.x()) - w * 0.5f, static_cast<float>(s.sun.y()) - s.horizonY * 0.5f);
-  (void)sunLen;
   const int bottom = std::min(img.height(), static_cast<int>(s.horizonY) + 60);
   auto density = [&](float x, float y) {
     // Clouds shrink and flatten toward the horizon, as over a real plain.
