@@ -42,8 +42,10 @@ void PaintHouseFront(QImage& img, const HouseFront& h, QPainterPath& walls) {
   Rng rng(h.seed);
   auto hazed = [&](Rgb c) { return Mix(c, kMist, h.mist); };
   const float s = h.scale;
-  const float wallH = 62 * s * static_cast<float>(rng.Range(0.9, 1.15));
-  const float band = wallH * 0.48f;
+  const bool twoStorey = rng.Chance(0.4);
+  const bool darkWood = rng.Chance(0.3);
+  const float wallH = 62 * s * static_cast<float>(rng.Range(0.9, 1.15)) * (twoStorey ? 1.55f : 1.0f);
+  const float band = wallH * (twoStorey ? 0.36f : 0.48f);
   const float top = h.ground - wallH;
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing, true);
@@ -51,7 +53,7 @@ void PaintHouseFront(QImage& img, const HouseFront& h, QPainterPath& walls) {
 
   const QRectF wall(h.x, top, h.width, wallH);
   walls.addRect(wall);
-  p.setBrush(ToQColor(hazed(Hex(0xd6d2c6))));
+  p.setBrush(ToQColor(hazed(darkWood ? Hex(0x4a3a30) : Hex(0xd6d2c6))));
   p.drawRect(wall);
   p.setBrush(ToQColor(hazed(Hex(0x3a2c24))));
   p.drawRect(QRectF(h.x, h.ground - band, h.width, band));
@@ -90,6 +92,20 @@ void PaintHouseFront(QImage& img, const HouseFront& h, QPainterPath& walls) {
       p.setRenderHint(QPainter::Antialiasing, true);
       p.setPen(Qt::NoPen);
     }
+  }
+  // A pent roof between the storeys.
+  if (twoStorey) {
+    const float py = h.ground - wallH * 0.5f;
+    p.setBrush(ToQColor(hazed(Hex(0x1e2024))));
+    p.drawRect(QRectF(h.x - 6 * s, py - 1 * s, h.width + 12 * s, 3 * s));
+    QLinearGradient pent(0, py - 9 * s, 0, py);
+    pent.setColorAt(0, ToQColor(hazed(Hex(0x5c626a))));
+    pent.setColorAt(1, ToQColor(hazed(Hex(0x30343a))));
+    p.setBrush(pent);
+    QPolygonF slope;
+    slope << QPointF(h.x - 6 * s, py - 1 * s) << QPointF(h.x, py - 10 * s) << QPointF(h.x + h.width, py - 10 * s)
+          << QPointF(h.x + h.width + 6 * s, py - 1 * s);
+    p.drawPolygon(slope);
   }
   // Eaves shadow on the wall.
   QLinearGradient shade(0, top, 0, top + 14 * s);
