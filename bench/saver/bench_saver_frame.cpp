@@ -1,0 +1,245 @@
+// One frame of the saver at 1920x1080 and 3840x2160, side by side with a
+// plain copy of one frame's memory: composing (the picture, a full grid of
+// transition tiles and 3 x 96 leaves, drawn from the real strips and picture
+// on a device bound to a memory window), presenting (the flip, and the Qt
+// presenter's conversion for the screen), and memcpy.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <array>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "artwork/picture_set.h"
+#include "platform/display/com_ptr.h"
+#include "platform/display/ddraw.h"
+#include "platform/display/display_faults.h"
+#include "platform/display/memory_window.h"
+#include "platform/display/qt_presenter.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/imaging/bmp_reader.h"
+#include "platform/imaging/jpeg_image.h"
+#include "saver/leaves.h"
+#include "saver/random.h"
+
+namespace orrin {
+namespace {
+
+constexpr int32_t kTile = 32;
+constexpr int32_t kTransitionCell = 5;  // a middle cell: about half of each tile drawn
+constexpr int32_t kSpeed2 = 50;
+
+DDSURFACEDESC Offscreen(int32_t w, int32_t h) {
+    DDSURFACEDESC d{};
+    d.dwSize = kOriginalSurfaceDescSize;
+    d.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+    d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    d.dwWidth = static_cast<DWORD>(w);
+    d.dwHeight = static_cast<DWORD>(h);
+    return d;
+}
+
+// The display as the saver prepares it, at one screen size.
+struct Scene {
+    Scene(int32_t w, int32_t h) : width(w), height(h), window(TSize{w, h}) {
+        DirectDrawCreate(nullptr, device.ReleaseAndGetAddressOf(), nullptr);
+        device->SetCooperativeLevel(&window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_ALLOWMODEX);
+        device->SetDisplayMode(static_cast<DWORD>(w), static_cast<DWORD>(h), 16);
+        DDSURFACEDESC primaryDesc{};
+        primaryDesc.dwSize = kOriginalSurfaceDescSize;
+        primaryDesc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        primaryDesc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        primaryDesc.dwBackBufferCount = 1;
+        device->CreateSurface(&primaryDesc, primary.ReleaseAndGetAddressOf(), nullptr);
+        DDSCAPS caps{DDSCAPS_BACKBUFFER};
+        primary->GetAttachedSurface(&caps, back.ReleaseAndGetAddressOf());
+
+        tiles = Strip("Imagem");
+        const char* leafNames[] = {"kaede0", "kaede1", "kaede2"};
+        for (int k = 0; k < kLeafKinds; ++k) leafStrips[k] = Strip(leafNames[k]);
+
+        // Image1 stretched to the screen, as the set-up puts it on its surface.
+        TJPEGImage jpeg;
+        jpeg.LoadFromMemory(SaverComponentBytes("Image1"));
+        TBitmap decoded;
+        decoded.Assign(jpeg.Decoded());
+        TBitmap scaled;
+        scaled.SetPixelFormat(TPixelFormat::pfDevice);
+        scaled.SetSize(w, h);
+        scaled.Canvas().StretchDraw(TRect{0, 0, w, h}, decoded);
+        DDSURFACEDESC d = Offscreen(w, h);
+        device->CreateSurface(&d, picture.ReleaseAndGetAddressOf(), nullptr);
+        HDC dc = nullptr;
+        picture->GetDC(&dc);
+        {
+            TCanvas canvas(dc);
+            canvas.Draw(0, 0, scaled);
+        }
+        picture->ReleaseDC(dc);
+
+        // Every leaf of every layer falling, spread over the screen.
+        RandSeed(12345);
+        for (int k = 0; k < kLeafKinds; ++k) {
+            for (int j = 0; j < kLeafPoolSize; ++j) {
+                Leaf& leaf = leaves[k][j];
+                SpawnLeaf(leaf, static_cast<LeafKind>(k), w, kSpeed2);
+                leaf.delay = 0;
+                leaf.y = RandomBelow(h);
+                pool[k][j] = &leaf;
+            }
+        }
+        columns = w / kTile + (w % kTile != 0);
+        rows = h / kTile + (h % kTile != 0);
+        frameA.resize(static_cast<size_t>(w) * h);
+        frameB.resize(frameA.size());
+        widget.resize(w, h);
+        presenter = std::make_unique<QtPresenter>(&widget);
+    }
+
+    ComPtr<IDirectDrawSurface> Strip(const char* name) {
+        TBitmap bitmap;
+        bitmap.Assign(ReadBmp(SaverComponentBytes(name)));
+        DDSURFACEDESC d = Offscreen(bitmap.Width(), bitmap.Height());
+        ComPtr<IDirectDrawSurface> s;
+        device->CreateSurface(&d, s.ReleaseAndGetAddressOf(), nullptr);
+        HDC dc = nullptr;
+        s->GetDC(&dc);
+        {
+            TCanvas canvas(dc);
+            canvas.Draw(0, 0, bitmap);
+        }
+        s->ReleaseDC(dc);
+        DDSURFACEDESC locked{};
+        locked.dwSize = kOriginalSurfaceDescSize;
+        s->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr);
+        const DWORD key = *static_cast<const uint16_t*>(locked.lpSurface);
+        s->Unlock(nullptr);
+        DDCOLORKEY colorKey{key, key};
+        s->SetColorKey(DDCKEY_SRCBLT, &colorKey);
+        return s;
+    }
+
+    void Compose() {
+        const RECT screen{0, 0, width, height};
+        back->BltFast(0, 0, picture.Get(), &screen, DDBLTFAST_WAIT);
+        const RECT cell{kTile * kTransitionCell, 0, kTile * kTransitionCell + kTile, kTile};
+        for (int32_t c = 0; c < columns; ++c)
+            for (int32_t r = 0; r < rows; ++r)
+                back->BltFast(static_cast<DWORD>(kTile * c), static_cast<DWORD>(kTile * r), tiles.Get(), &cell,
+                              DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+        for (const LeafKind kind : {Small, Medium, Large})
+            AdvanceLeafLayer(kind, pool[kind].data(), kLeafPoolSize, width, height, kSpeed2, back.Get(),
+                             leafStrips[kind].Get());
+        // A respawned leaf waits before it falls again; here every leaf keeps falling.
+        for (auto& layer : leaves)
+            for (Leaf& leaf : layer) leaf.delay = 0;
+    }
+
+    int32_t width, height, columns = 0, rows = 0;
+    MemoryDisplayWindow window;
+    ComPtr<IDirectDraw> device;
+    ComPtr<IDirectDrawSurface> primary, back, tiles, picture;
+    std::array<ComPtr<IDirectDrawSurface>, kLeafKinds> leafStrips;
+    std::array<std::array<Leaf, kLeafPoolSize>, kLeafKinds> leaves{};
+    std::array<std::array<Leaf*, kLeafPoolSize>, kLeafKinds> pool{};
+    std::vector<uint16_t> frameA, frameB;
+    QWidget widget;
+    std::unique_ptr<QtPresenter> presenter;
+};
+
+std::map<std::pair<int, int>, std::unique_ptr<Scene>>& Scenes() {
+    static std::map<std::pair<int, int>, std::unique_ptr<Scene>> scenes;
+    return scenes;
+}
+
+Scene& SceneFor(const benchmark::State& state) {
+    auto& slot = Scenes()[{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))}];
+    if (!slot) slot = std::make_unique<Scene>(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    return *slot;
+}
+
+void SetFrameBytes(benchmark::State& state, const Scene& s) {
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s.width) * s.height * 2);
+}
+
+// Background, full transition grid and 288 leaves onto the back buffer.
+void BM_ComposeFrame(benchmark::State& state) {
+    Scene& s = SceneFor(state);
+    const int64_t blitsBefore = DisplayFaults::Calls(DisplayOp::BltFast);
+    for (auto _ : state) {
+        s.Compose();
+        benchmark::ClobberMemory();
+    }
+    const double blits = static_cast<double>(DisplayFaults::Calls(DisplayOp::BltFast) - blitsBefore);
+    const double perFrame = blits / static_cast<double>(state.iterations());
+    state.counters["tiles"] = s.columns * s.rows;
+    state.counters["leaf_blits"] = perFrame - 1 - s.columns * s.rows;
+    SetFrameBytes(state, s);
+}
+
+// Background only: one full-screen copy between surfaces.
+void BM_BackgroundBlit(benchmark::State& state) {
+    Scene& s = SceneFor(state);
+    const RECT screen{0, 0, s.width, s.height};
+    for (auto _ : state) {
+        s.back->BltFast(0, 0, s.picture.Get(), &screen, DDBLTFAST_WAIT);
+        benchmark::ClobberMemory();
+    }
+    SetFrameBytes(state, s);
+}
+
+// The flip: the chain swaps and the memory window's presenter copies the frame.
+void BM_PresentFlip(benchmark::State& state) {
+    Scene& s = SceneFor(state);
+    for (auto _ : state) benchmark::DoNotOptimize(s.primary->Flip(nullptr, 0));
+    SetFrameBytes(state, s);
+}
+
+// What the screen costs on top: the Qt presenter's conversion of a frame to 32 bits.
+void BM_PresentQt(benchmark::State& state) {
+    Scene& s = SceneFor(state);
+    for (auto _ : state) {
+        s.presenter->Present(s.frameA.data(), s.width, s.height, s.width * 2);
+        benchmark::ClobberMemory();
+    }
+    SetFrameBytes(state, s);
+}
+
+// The yardstick: one frame's 16-bit memory copied with memcpy.
+void BM_MemcpyFrame(benchmark::State& state) {
+    Scene& s = SceneFor(state);
+    for (auto _ : state) {
+        std::memcpy(s.frameB.data(), s.frameA.data(), s.frameA.size() * sizeof(uint16_t));
+        benchmark::ClobberMemory();
+    }
+    SetFrameBytes(state, s);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_MemcpyFrame)->Apply(Sizes);
+BENCHMARK(BM_BackgroundBlit)->Apply(Sizes);
+BENCHMARK(BM_ComposeFrame)->Apply(Sizes);
+BENCHMARK(BM_PresentFlip)->Apply(Sizes);
+BENCHMARK(BM_PresentQt)->Apply(Sizes);
+
+}  // namespace
+}  // namespace orrin
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    orrin::Scenes().clear();
+    return 0;
+}
