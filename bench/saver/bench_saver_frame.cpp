@@ -127,11 +127,19 @@ struct Scene {
     void Compose() {
         const RECT screen{0, 0, width, height};
         back->BltFast(0, 0, picture.Get(), &screen, DDBLTFAST_WAIT);
+        Tiles();
+        Leaves();
+    }
+
+    void Tiles() {
         const RECT cell{kTile * kTransitionCell, 0, kTile * kTransitionCell + kTile, kTile};
         for (int32_t c = 0; c < columns; ++c)
             for (int32_t r = 0; r < rows; ++r)
                 back->BltFast(static_cast<DWORD>(kTile * c), static_cast<DWORD>(kTile * r), tiles.Get(), &cell,
                               DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+    }
+
+    void Leaves() {
         for (const LeafKind kind : {Small, Medium, Large})
             AdvanceLeafLayer(kind, pool[kind].data(), kLeafPoolSize, width, height, kSpeed2, back.Get(),
                              leafStrips[kind].Get());
@@ -182,6 +190,24 @@ void BM_ComposeFrame(benchmark::State& state) {
     SetFrameBytes(state, s);
 }
 
+// The parts of a composed frame on their own: the keyed tile grid, and the three leaf layers.
+void BM_TileGrid(benchmark::State& state) {
+    Scene& s = SceneFor(state);
+    for (auto _ : state) {
+        s.Tiles();
+        benchmark::ClobberMemory();
+    }
+    state.counters["tiles"] = s.columns * s.rows;
+}
+
+void BM_LeafLayers(benchmark::State& state) {
+    Scene& s = SceneFor(state);
+    for (auto _ : state) {
+        s.Leaves();
+        benchmark::ClobberMemory();
+    }
+}
+
 // Background only: one full-screen copy between surfaces.
 void BM_BackgroundBlit(benchmark::State& state) {
     Scene& s = SceneFor(state);
@@ -226,6 +252,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_MemcpyFrame)->Apply(Sizes);
 BENCHMARK(BM_BackgroundBlit)->Apply(Sizes);
+BENCHMARK(BM_TileGrid)->Apply(Sizes);
+BENCHMARK(BM_LeafLayers)->Apply(Sizes);
 BENCHMARK(BM_ComposeFrame)->Apply(Sizes);
 BENCHMARK(BM_PresentFlip)->Apply(Sizes);
 BENCHMARK(BM_PresentQt)->Apply(Sizes);
