@@ -197,6 +197,16 @@ QImage MountainFalls() {
   pool.streaks = 0.25f;
   pool.streakColor = Hex(0xdfeeee);
   PaintWater(img, pool, 611);
+  // White water where the fall strikes the pool, spreading in rings of foam.
+  const Noise foam(621);
+  ShadeRows(img, static_cast<int>(kPool) - 4, static_cast<int>(kPool) + 60, [&](int xi, int yi, Rgb& c) {
+    const float dx = (static_cast<float>(xi) - kFallX) / 120.0f, dy = (static_cast<float>(yi) - kPool - 4.0f) / 20.0f;
+    const float r = dx * dx + dy * dy;
+    if (r > 1.0f) return;
+    const float n = foam.Fbm(static_cast<float>(xi) / 7.0f, static_cast<float>(yi) / 3.0f, 4) * 0.5f + 0.5f;
+    const float f = (1.0f - SmoothStep(0.1f, 1.0f, r)) * SmoothStep(0.45f, 0.75f, n + (1.0f - r) * 0.25f);
+    c = Mix(c, Hex(0xeef4f4), f * 0.7f);
+  });
   AddMist(img, kPool - 10, 60, Hex(0xf0f4f6), 0.55f, 50, 612);
   AddGlow(img, {kFallX, kPool - 5}, 40, Hex(0xffffff), 0.35f);
 
