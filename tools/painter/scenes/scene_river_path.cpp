@@ -127,6 +127,36 @@ QImage RiverPath() {
   meadow.petalCover = 0.12f;
   PaintMeadow(img, meadow, 203);
 
+  struct Planted {
+    QPointF base;
+    TreeStyle style;
+    uint64_t seed;
+    bool leftBank;
+  };
+  std::vector<Planted> planted;
+  for (const auto& t : trees) {
+    const QPointF base = Project(t.x + Bend(t.z), t.z);
+    const float k = kFocal / t.z;  // px per world unit here
+    TreeStyle s;
+    s.height = k * static_cast<float>(rng.Range(2.6, 3.2));
+    s.crownWidth = s.height * static_cast<float>(rng.Range(1.2, 1.5));
+    s.trunkWidth = std::max(1.5f, k * 0.14f);
+    s.lean = (t.x < 0 ? 0.08f : -0.06f) + static_cast<float>(rng.Bell()) * 0.05f;
+    s.trunkShare = t.x < 0 ? 0.3f : 0.2f;
+    s.depth = k > 150 ? 7 : (k > 40 ? 6 : 5);
+    s.clusterRadius = std::max(4.0f, k * 0.16f);
+    s.fullness = 1.3f;
+    s.petalSize = std::clamp(k * 0.012f, 1.1f, 3.6f);
+    s.lightAngle = 0.8f;
+    s.blossom = {Hex(0x9a5d78), Hex(0xd394ad), Hex(0xf0bfd0), Hex(0xfbe0e8), Hex(0xfffafc)};
+    s.haze = Hex(0xdfe7ec);
+    s.hazeAmount = Clamp01((t.z - 2.0f) / 40.0f) * 0.6f;
+    s.barkLight = Hex(0x6c5e58);
+    s.barkDark = Hex(0x251d1b);
+    planted.push_back({base, s, rng.Next(), t.x < 0});
+  }
+
+
   // Far trees along both banks, where the eye ends up.
   TreeLineStyle line;
   line.groundY = [](float x) { return kHorizon + 3.0f + 2.0f * std::sin(x / 50.0f); };
@@ -140,14 +170,28 @@ QImage RiverPath() {
   line.lightAngle = 0.9f;
   PaintTreeLine(img, line, 204);
 
-  // The river, mirroring the sky.
+  // Trees on the far bank go in before the river so that it can mirror them.
+  for (const auto& p : planted)
+    if (!p.leftBank) PaintCherryTree(img, p.base, p.style, p.seed);
+
+  // The river, mirroring the far bank and the sky.
   const QImage riverMask = MaskOf(Strip(0.3f, 3.9f, 0.55f, 60.0f), img.size());
   WaterStyle water;
   water.top = static_cast<int>(kHorizon);
   water.mirrorY = kHorizon;
   water.tint = Hex(0x3d5a66);
-  water.tintFar = 0.1f;
+  water.tintFar = 0.18f;
   water.tintNear = 0.5f;
+  // Each column mirrors about the far bank's edge where it crosses it.
+  std::vector<float> bankAt(static_cast<std::size_t>(kWidth), kHorizon);
+  for (float z = 0.5f; z < 80.0f; z *= 1.01f) {
+    const QPointF e = Project(3.9f + Bend(z), z);
+    const int xi = static_cast<int>(e.x());
+    if (xi >= 0 && xi < static_cast<int>(kWidth)) bankAt[static_cast<std::size_t>(xi)] = static_cast<float>(e.y());
+  }
+  for (std::size_t i = 1; i < bankAt.size(); ++i)
+    if (bankAt[i] == kHorizon && bankAt[i - 1] > kHorizon) bankAt[i] = bankAt[i - 1];
+  water.mirrorAt = [&bankAt](float x) { return bankAt[std::clamp(static_cast<std::size_t>(std::max(x, 0.0f)), std::size_t{0}, bankAt.size() - 1)]; };
   water.rippleAmp = 6;
   water.rippleScale = 50;
   water.flow = 0.6f;
@@ -175,27 +219,9 @@ QImage RiverPath() {
     c = Mix(c, g, 0.55f + 0.4f * SmoothStep(0.25f, 0.6f, edge));
   });
 
-  for (const auto& t : trees) {
-    const QPointF base = Project(t.x + Bend(t.z), t.z);
-    const float k = kFocal / t.z;  // px per world unit here
-    TreeStyle s;
-    s.height = k * static_cast<float>(rng.Range(2.6, 3.2));
-    s.crownWidth = s.height * static_cast<float>(rng.Range(1.2, 1.5));
-    s.trunkWidth = std::max(1.5f, k * 0.14f);
-    s.lean = (t.x < 0 ? 0.08f : -0.06f) + static_cast<float>(rng.Bell()) * 0.05f;
-    s.trunkShare = t.x < 0 ? 0.3f : 0.2f;
-    s.depth = k > 150 ? 7 : (k > 40 ? 6 : 5);
-    s.clusterRadius = std::max(4.0f, k * 0.16f);
-    s.fullness = 1.3f;
-    s.petalSize = std::clamp(k * 0.012f, 1.1f, 3.6f);
-    s.lightAngle = 0.8f;
-    s.blossom = {Hex(0x9a5d78), Hex(0xd394ad), Hex(0xf0bfd0), Hex(0xfbe0e8), Hex(0xfffafc)};
-    s.haze = Hex(0xdfe7ec);
-    s.hazeAmount = Clamp01((t.z - 2.0f) / 40.0f) * 0.6f;
-    s.barkLight = Hex(0x6c5e58);
-    s.barkDark = Hex(0x251d1b);
-    PaintCherryTree(img, base, s, rng.Next());
-  }
+  // The cherries on the left bank, in front of everything else.
+  for (const auto& p : planted)
+    if (p.leftBank) PaintCherryTree(img, p.base, p.style, p.seed);
 
   PetalScatter path;
   path.area = QRectF(0, kHorizon + 20, kWidth, 768 - kHorizon - 20);
