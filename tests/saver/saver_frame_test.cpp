@@ -147,7 +147,7 @@ TEST_F(FrameLoopTest, ASwitchIsTwentyFramesOfTilesWithThePictureChangingAfterThe
 TEST_F(FrameLoopTest, ATickDuringTheWaitMakesTheNextFrameTheFirstOfASwitch) {
     RecordedTForm1* form = StartWithoutLeaves();
     Frame(*form);
-    form->Timer3.SetInterval(15);  // ticks well inside one frame's wait
+    form->Timer3.SetInterval(1);  // due before the frame has been drawn, dispatched by its wait
     form->Timer3.SetEnabled(true);
     Frame(*form);
     EXPECT_TRUE(form->transitionRequested);
@@ -238,7 +238,7 @@ TEST_F(FrameLoopTest, AnEndDuringTheWaitLeavesTheDisplayUntouched) {
     RecordedTForm1* form = StartWithoutLeaves();
     Frame(*form);
     form->Timer3.OnTimer = [form] { form->FormKeyDown(); };  // the key arrives inside the wait
-    form->Timer3.SetInterval(10);
+    form->Timer3.SetInterval(1);
     form->Timer3.SetEnabled(true);
     const int64_t presented = form->frames.FrameCount();
     bool done = true;
