@@ -70,7 +70,7 @@ class TreeGrower {
       const QPointF q = p + Dir(angle) * (len / steps);
       const float wq = w * 0.9f;
       segs_.push_back({p, q, w, wq});
-      if (level >= s_.depth - 5 && level >= 2 && rng_.Chance(std::min(1.0, (level >= s_.depth - 2 ? 0.8 : (level == s_.depth - 3 ? 0.6 : (level == s_.depth - 4 ? 0.4 : 0.25))) * s_.fullness))) sites_.push_back({q, SiteRadius()});
+      if (level >= s_.depth - 5 && (level >= 2 || s_.depth <= 4) && rng_.Chance(std::min(1.0, (level >= s_.depth - 2 ? 0.8 : (level == s_.depth - 3 ? 0.6 : (level == s_.depth - 4 ? 0.4 : 0.25))) * s_.fullness))) sites_.push_back({q, SiteRadius()});
       if (level >= 2 && (i == 1 || i == 2) && rng_.Chance(0.4)) Twig(q, angle + (rng_.Chance(0.5) ? 0.9f : -0.9f), len * 0.35f, wq * 0.5f, level);
       p = q;
       w = wq;

@@ -17,7 +17,7 @@ struct TreeLineStyle {
   float minHeight = 20, maxHeight = 45;
   float spacing = 18;           // mean px between trunks
   float evergreenShare = 0.3f;
-  float trunkShare = 0.2f;      // of the cherries; evergreens are crowns nearly to the ground
+  float trunkShare = 0.12f;     // of the cherries; evergreens are crowns nearly to the ground
   float depthSpread = 0;        // px: trees also stand this far down the slope
   float clusterRadius = 5.5f;
   float petalSize = 1.3f;
