@@ -6,6 +6,7 @@
 
 #include "artwork/picture_set.h"
 #include "platform/core/exception.h"
+#include "platform/imaging/resources.h"
 
 namespace orrin {
 namespace {
@@ -37,6 +38,12 @@ TEST(PictureSet, UnknownNamesRaiseInvalidGraphic) {
     for (const char* name : {"Image2", "Imagem", "kaede0", ""}) {
         EXPECT_THROW(DialogComponentBytes(name), EInvalidGraphic) << '"' << name << '"';
     }
+}
+
+TEST(PictureSet, MissingResourceRaisesInvalidGraphic) {
+    EXPECT_EQ(ResourceBytes(":/artwork/kaede0.bmp").data(), SaverComponentBytes("kaede0").data());
+    EXPECT_THROW(ResourceBytes(":/artwork/kaede9.bmp"), EInvalidGraphic);
+    EXPECT_THROW(ResourceBytes(""), EInvalidGraphic);
 }
 
 }  // namespace
