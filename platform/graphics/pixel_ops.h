@@ -18,6 +18,10 @@
 
 #include "platform/core/pixels.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orrin {
 
 void ConvertRow(const Rgb888* src, Rgb565* dst, int32_t count);
@@ -38,7 +42,27 @@ struct KeyRange {
 
 // Copies the pixels of src that lie outside the key range. src and dst must
 // not overlap unless dst <= src (forward copy) — see KeyedCopyRow565Backward.
-void KeyedCopyRow565(const Rgb565* src, Rgb565* dst, int32_t count, KeyRange key);
+// Inline: a transition draws tens of thousands of short rows a frame, and the
+// call per row would cost as much as the row itself.
+inline void KeyedCopyRow565(const Rgb565* src, Rgb565* dst, int32_t count, KeyRange key) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // transparent <=> (p - low) <= span, unsigned: saturating (p - low) - span is 0.
+    const __m128i low = _mm_set1_epi16(static_cast<short>(key.low));
+    const __m128i span = _mm_set1_epi16(static_cast<short>(static_cast<uint16_t>(key.high - key.low)));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= count; i += 8) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i transparent = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(s, low), span), zero);
+        const __m128i out = _mm_or_si128(_mm_and_si128(transparent, d), _mm_andnot_si128(transparent, s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+#endif
+    for (; i < count; ++i) {
+        if (!key.Contains(src[i])) dst[i] = src[i];
+    }
+}
 // The same, walking from the end, for an overlapping row where dst > src.
 void KeyedCopyRow565Backward(const Rgb565* src, Rgb565* dst, int32_t count, KeyRange key);
 
