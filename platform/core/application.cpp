@@ -52,8 +52,11 @@ uint32_t PausedMilliseconds() { return pausedTotal.load(); }
 void MarkAwake() { lastAwake.store(timeGetTime()); }
 
 TApplication& Application() {
-    static TApplication app;
-    return app;
+    // Never destroyed: a process that ends without Finalize (Qt exits on its
+    // own when the display goes away) must not run Qt destructors after Qt's
+    // own state is gone. Finalize tears everything down on a normal exit.
+    static TApplication* const app = new TApplication;
+    return *app;
 }
 
 std::string WithFullStop(const std::string& message) {

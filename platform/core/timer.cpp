@@ -1,20 +1,30 @@
 #include "platform/core/timer.h"
 
-#include <QTimer>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
 
 #include "platform/core/application.h"
 #include "platform/core/clock.h"
 
 namespace orrin {
 
-TTimer::TTimer() : timer_(std::make_unique<QTimer>()) {
-    timer_->setTimerType(Qt::PreciseTimer);
-    timer_->setSingleShot(true);
-    QObject::connect(timer_.get(), &QTimer::timeout, [this] { Expired(); });
+TTimer::TTimer() : fd_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
+    if (fd_ >= 0) {
+        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+            uint64_t expirations = 0;
+            if (::read(fd_, &expirations, sizeof expirations) == sizeof expirations && armed_) Expired();
+        });
+    }
     Update();
 }
 
-TTimer::~TTimer() = default;
+TTimer::~TTimer() {
+    notifier_.reset();
+    if (fd_ >= 0) ::close(fd_);
+}
 
 void TTimer::SetInterval(int32_t milliseconds) {
     if (milliseconds == interval_) return;
@@ -28,17 +38,29 @@ void TTimer::SetEnabled(bool enabled) {
     Update();
 }
 
-bool TTimer::Running() const { return timer_->isActive(); }
+bool TTimer::Running() const { return armed_; }
 
 void TTimer::Update() {
-    timer_->stop();
+    Disarm();
     if (enabled_ && interval_ > 0) Arm(interval_);
+}
+
+void TTimer::Disarm() {
+    armed_ = false;
+    if (fd_ < 0) return;
+    const itimerspec off{};
+    ::timerfd_settime(fd_, 0, &off, nullptr);
 }
 
 void TTimer::Arm(int32_t milliseconds) {
     armedAt_ = timeGetTime();
     pausedAtArm_ = PausedMilliseconds();
-    timer_->start(milliseconds);
+    if (fd_ < 0) return;
+    itimerspec due{};
+    due.it_value.tv_sec = milliseconds / 1000;
+    due.it_value.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+    ::timerfd_settime(fd_, 0, &due, nullptr);
+    armed_ = true;
 }
 
 void TTimer::Expired() {
@@ -48,9 +70,8 @@ void TTimer::Expired() {
         const uint32_t active = (timeGetTime() - armedAt_) - paused;
         if (static_cast<int64_t>(active) < interval_) {
             const int32_t rest = interval_ - static_cast<int32_t>(active);
+            Arm(rest);
             armedAt_ = timeGetTime() - active;
-            pausedAtArm_ = PausedMilliseconds();
-            timer_->start(rest);
             return;
         }
     }

@@ -1,13 +1,15 @@
 #pragma once
 // TTimer: a timer on the user-interface thread. An interval of zero or below
 // never ticks; enabling starts it with a fresh interval. Time the process
-// spends stopped does not count toward an interval.
+// spends stopped does not count toward an interval. Each timer owns a timer
+// descriptor made once, so starting and stopping it allocates nothing (the
+// saver restarts its switch timer inside a frame).
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-class QTimer;
+class QSocketNotifier;
 
 namespace orrin {
 
@@ -32,7 +34,11 @@ private:
     void Arm(int32_t milliseconds);
     void Expired();
 
-    std::unique_ptr<QTimer> timer_;
+    void Disarm();
+
+    int fd_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    bool armed_ = false;
     int32_t interval_ = 1000;
     bool enabled_ = true;
     uint32_t armedAt_ = 0;      // clock reading when the current interval began
