@@ -64,7 +64,10 @@ TEST(HiveProcesses, AWriterKilledMidWriteLeavesAHiveThatParses) {
     test::TempConfigHome home;
     for (int round = 0; round < 8; ++round) {
         const pid_t w = StartWriter(3000, -1);
-        usleep(2000 + round * 3000);
+        // Once the writer is writing (a slow start must not make every kill come too early),
+        // kill it at a different moment of its write each round.
+        for (int waited = 0; waited < 1000 && !std::filesystem::exists(home.HivePath()); ++waited) usleep(10000);
+        usleep(1000 + round * 1700);
         kill(w, SIGKILL);
         int status = 0;
         waitpid(w, &status, 0);
