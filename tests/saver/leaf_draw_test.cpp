@@ -1,36 +1,13 @@
 // The layers on the real display: the cell lands at the leaf's place with
 // the strip's key colour left out, and whole frames of all three layers
-// (respawns included) allocate nothing. This program replaces the global
-// operator new to count allocations.
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
+// (respawns included) allocate nothing. Allocations are counted by tests/allocation_counter.
 
 #include "saver/leaves.h"
 #include "saver/random.h"
+#include "tests/allocation_counter.h"
 #include "tests/platform/display/display_fixture.h"
 #include "tests/saver/leaf_test_support.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace orrin::test {
 namespace {
@@ -110,9 +87,9 @@ TEST_F(LeafDrawTest, FramesOfAllThreeLayersAllocateNothing) {
         ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
     };
     frame();  // the presenter's copy of the frame is made once
-    const long before = allocations.load();
+    StartCountingAllocations();
     for (int i = 0; i < 500; ++i) frame();
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(StopCountingAllocations(), 0);
     EXPECT_GT(DisplayFaults::Calls(DisplayOp::BltFast), 1000);
 }
 

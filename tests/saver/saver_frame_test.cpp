@@ -7,7 +7,7 @@
 
 #include "platform/core/pixels.h"
 #include "platform/display/qt_presenter.h"
-#include "tests/saver/allocation_counter.h"
+#include "tests/allocation_counter.h"
 #include "tests/saver/saver_window_fixture.h"
 
 namespace orrin::test {

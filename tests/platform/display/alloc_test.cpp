@@ -1,31 +1,7 @@
-// Blits and flips allocate nothing: counted with a replacement of the global
-// operator new in this test program.
+// Blits and flips allocate nothing: counted by tests/allocation_counter.
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "tests/allocation_counter.h"
 #include "tests/platform/display/display_fixture.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace orrin::test {
 namespace {
@@ -52,9 +28,9 @@ TEST_F(AllocationTest, FrameOfBlitsAndFlipAllocatesNothing) {
         ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
     };
     frame();  // the presenter's copy of the frame is made once
-    const long before = allocations.load();
+    StartCountingAllocations();
     for (int i = 0; i < 10; ++i) frame();
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(StopCountingAllocations(), 0);
     EXPECT_EQ(window.Frames().FrameCount(), 11);
 }
 

@@ -1,7 +1,7 @@
-// Counts allocations in this test program: every global operator new, and
+// Counts allocations in a test program that links it: every global operator new, and
 // where no sanitizer owns the C allocator, every malloc, calloc and realloc
 // as well, so that allocations inside Qt's C-level containers are seen too.
-#include "tests/saver/allocation_counter.h"
+#include "tests/allocation_counter.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #pragma once
-// Allocation counting for the saver window's tests (see allocation_counter.cpp).
+// Allocation counting for tests of code that must not allocate (see allocation_counter.cpp).
 
 namespace orrin::test {
 
