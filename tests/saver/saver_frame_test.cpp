@@ -274,13 +274,9 @@ TEST_F(FrameLoopTest, FramesAllocateNothing) {
     for (int i = 0; i < 2; ++i) form->ApplicationIdle(done);  // the last two, restarting the switch timer
     const long ending = StopCountingAllocations();
     EXPECT_EQ(transitionStep, 0);
-    // The end of a switch starts the switch timer again, and Qt registers a
-    // started timer in memory of its own; beyond that, nothing.
-    StartCountingAllocations();
-    form->Timer3.SetEnabled(false);
-    form->Timer3.SetEnabled(true);
-    const long timerRestart = StopCountingAllocations();
-    EXPECT_LE(ending, timerRestart) << "ending a switch allocated more than restarting its timer";
+    // The end of a switch starts the switch timer again: that re-arms its
+    // timer descriptor and allocates nothing either.
+    EXPECT_EQ(ending, 0) << "ending a switch allocated";
     StartApplication();
 
     StartCountingAllocations();
