@@ -243,6 +243,12 @@ HRESULT SurfaceImpl::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, const
     const bool upward = same && ys.first > syFirst;
     const bool backward = same && xs.first > sx;
     const int32_t rows = ys.last - ys.first;
+    if (keyed && !same) {
+        // The common case, sprites and tiles from a strip: the whole rectangle in one call.
+        KeyedCopyRect565(src->buffer_.Row(syFirst) + sx, src->buffer_.pitch, buffer_.Row(ys.first) + xs.first,
+                         buffer_.pitch, count, rows, *src->key_);
+        return DD_OK;
+    }
     for (int32_t i = 0; i < rows; ++i) {
         const int32_t k = upward ? rows - 1 - i : i;
         const Rgb565* in = src->buffer_.Row(syFirst + k) + sx;

@@ -1,9 +1,11 @@
 #include "platform/graphics/pixel_ops.h"
 
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace orrin {
@@ -18,6 +20,50 @@ void ConvertRow(const Rgb565* src, Rgb888* dst, int32_t count) {
 
 void CopyRow565(const Rgb565* src, Rgb565* dst, int32_t count) {
     if (count > 0) std::memmove(dst, src, static_cast<size_t>(count) * sizeof(Rgb565));
+}
+
+namespace {
+
+template <class T>
+T* Advance(T* row, ptrdiff_t bytes) {
+    using Byte = std::conditional_t<std::is_const_v<T>, const std::byte, std::byte>;
+    return reinterpret_cast<T*>(reinterpret_cast<Byte*>(row) + bytes);
+}
+
+#if defined(__x86_64__)
+// Sixteen pixels a step; the rest of a row goes to the SSE2 loop.
+__attribute__((target("avx2"))) void KeyedCopyRectAvx2(const Rgb565* src, ptrdiff_t srcPitch, Rgb565* dst,
+                                                       ptrdiff_t dstPitch, int32_t width, int32_t rows, KeyRange key) {
+    const __m256i low = _mm256_set1_epi16(static_cast<short>(key.low));
+    const __m256i span = _mm256_set1_epi16(static_cast<short>(static_cast<uint16_t>(key.high - key.low)));
+    const __m256i zero = _mm256_setzero_si256();
+    for (int32_t r = 0; r < rows; ++r, src = Advance(src, srcPitch), dst = Advance(dst, dstPitch)) {
+        int32_t i = 0;
+        for (; i + 16 <= width; i += 16) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+            const __m256i transparent = _mm256_cmpeq_epi16(_mm256_subs_epu16(_mm256_sub_epi16(s, low), span), zero);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s, d, transparent));
+        }
+        if (i < width) KeyedCopyRow565(src + i, dst + i, width - i, key);
+    }
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+}  // namespace
+
+void KeyedCopyRect565(const Rgb565* src, ptrdiff_t srcPitch, Rgb565* dst, ptrdiff_t dstPitch, int32_t width,
+                      int32_t rows, KeyRange key) {
+#if defined(__x86_64__)
+    if (hasAvx2) {
+        KeyedCopyRectAvx2(src, srcPitch, dst, dstPitch, width, rows, key);
+        return;
+    }
+#endif
+    for (int32_t r = 0; r < rows; ++r, src = Advance(src, srcPitch), dst = Advance(dst, dstPitch))
+        KeyedCopyRow565(src, dst, width, key);
 }
 
 void KeyedCopyRow565Backward(const Rgb565* src, Rgb565* dst, int32_t count, KeyRange key) {

@@ -63,6 +63,11 @@ inline void KeyedCopyRow565(const Rgb565* src, Rgb565* dst, int32_t count, KeyRa
         if (!key.Contains(src[i])) dst[i] = src[i];
     }
 }
+// KeyedCopyRow565 over `rows` rows (pitches in bytes) of surfaces that do not
+// overlap: one call a blit, with AVX2 where the processor has it.
+void KeyedCopyRect565(const Rgb565* src, ptrdiff_t srcPitch, Rgb565* dst, ptrdiff_t dstPitch, int32_t width,
+                      int32_t rows, KeyRange key);
+
 // The same, walking from the end, for an overlapping row where dst > src.
 void KeyedCopyRow565Backward(const Rgb565* src, Rgb565* dst, int32_t count, KeyRange key);
 

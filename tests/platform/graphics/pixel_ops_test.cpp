@@ -43,6 +43,23 @@ TEST(PixelOpsTest, KeyedCopyMatchesThePixelRule) {
     }
 }
 
+TEST(PixelOpsTest, KeyedRectangleCopyMatchesThePixelRuleRowByRow) {
+    std::mt19937 random(11);
+    constexpr int kRows = 3, kPitch = 64;  // pixels; wider than any width below
+    for (int width : {1, 15, 16, 17, 31, 32, 33, 48}) {
+        const KeyRange key{0xCE79, 0xCE79};
+        std::vector<Rgb565> src(kRows * kPitch), dst(kRows * kPitch);
+        for (auto& p : src) p = static_cast<Rgb565>(random() % 3 == 0 ? key.low : random());
+        for (auto& p : dst) p = static_cast<Rgb565>(random());
+        auto expected = dst;
+        for (int r = 0; r < kRows; ++r)
+            for (int i = 0; i < width; ++i)
+                if (!key.Contains(src[r * kPitch + i + 1])) expected[r * kPitch + i + 2] = src[r * kPitch + i + 1];
+        KeyedCopyRect565(src.data() + 1, kPitch * 2, dst.data() + 2, kPitch * 2, width, kRows, key);
+        EXPECT_EQ(dst, expected) << width;
+    }
+}
+
 TEST(PixelOpsTest, ExpansionMatchesFromRgb565ForEveryValue) {
     std::vector<Rgb565> all(65536 + 5);
     for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<Rgb565>(i);
