@@ -13,23 +13,23 @@ namespace {
 
 constexpr int kCells = 27;
 
-struct StripSpec {
+struct StripFacts {
     const char* name;
     int side;
     Rgb888 key;
     bool hardEdges;
 };
 
-class LeafStrip : public ::testing::TestWithParam<StripSpec> {
+class LeafStrip : public ::testing::TestWithParam<StripFacts> {
 protected:
-    const StripSpec& spec = GetParam();
-    std::span<const uint8_t> file = SaverComponentBytes(spec.name);
+    const StripFacts& strip = GetParam();
+    std::span<const uint8_t> file = SaverComponentBytes(strip.name);
     RgbImage image = ReadBmp(file);
 
-    Rgb888 At(int cell, int x, int y) const { return image.At(cell * spec.side + x, y); }
+    Rgb888 At(int cell, int x, int y) const { return image.At(cell * strip.side + x, y); }
     bool CellsEqual(int a, int b) const {
-        for (int y = 0; y < spec.side; ++y) {
-            for (int x = 0; x < spec.side; ++x) {
+        for (int y = 0; y < strip.side; ++y) {
+            for (int x = 0; x < strip.side; ++x) {
                 if (!(At(a, x, y) == At(b, x, y))) return false;
             }
         }
@@ -37,8 +37,8 @@ protected:
     }
     int DrawnPixels(int cell) const {
         int n = 0;
-        for (int y = 0; y < spec.side; ++y) {
-            for (int x = 0; x < spec.side; ++x) n += !(At(cell, x, y) == spec.key);
+        for (int y = 0; y < strip.side; ++y) {
+            for (int x = 0; x < strip.side; ++x) n += !(At(cell, x, y) == strip.key);
         }
         return n;
     }
@@ -48,18 +48,18 @@ TEST_P(LeafStrip, IsAThirtyTwoBitBottomUpRowOfSquareCells) {
     const BmpHeader header = ReadBmpHeader(file);
     EXPECT_EQ(header.bitsPerPixel, 32);
     EXPECT_FALSE(header.topDown);
-    EXPECT_EQ(header.height, spec.side);
+    EXPECT_EQ(header.height, strip.side);
     EXPECT_EQ(header.width, kCells * header.height);
 }
 
 TEST_P(LeafStrip, KeyColourAtTheTopLeftAndEveryCellCorner) {
-    EXPECT_EQ(image.At(0, 0), spec.key);
-    const int last = spec.side - 1;
+    EXPECT_EQ(image.At(0, 0), strip.key);
+    const int last = strip.side - 1;
     for (int cell = 0; cell < kCells; ++cell) {
-        EXPECT_EQ(At(cell, 0, 0), spec.key) << cell;
-        EXPECT_EQ(At(cell, last, 0), spec.key) << cell;
-        EXPECT_EQ(At(cell, 0, last), spec.key) << cell;
-        EXPECT_EQ(At(cell, last, last), spec.key) << cell;
+        EXPECT_EQ(At(cell, 0, 0), strip.key) << cell;
+        EXPECT_EQ(At(cell, last, 0), strip.key) << cell;
+        EXPECT_EQ(At(cell, 0, last), strip.key) << cell;
+        EXPECT_EQ(At(cell, last, last), strip.key) << cell;
         EXPECT_GT(DrawnPixels(cell), 0) << "cell " << cell << " is empty";
     }
 }
@@ -79,24 +79,24 @@ TEST_P(LeafStrip, EdgesMatchTheKey) {
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const Rgb888 c = image.At(x, y);
-            if (c == spec.key) continue;
-            if (spec.hardEdges) {
+            if (c == strip.key) continue;
+            if (strip.hardEdges) {
                 // Nothing of the drawing may pass for the black key.
                 ASSERT_GE(std::min({c.r, c.g, c.b}), 91) << x << "," << y;
-            } else if (x > 0 && image.At(x - 1, y) == spec.key && ToRgb565(c) == ToRgb565(spec.key)) {
+            } else if (x > 0 && image.At(x - 1, y) == strip.key && ToRgb565(c) == ToRgb565(strip.key)) {
                 ++blendedNextToKey;
             }
         }
     }
-    if (!spec.hardEdges) {
+    if (!strip.hardEdges) {
         EXPECT_GT(blendedNextToKey, 0) << "edges are blended toward the key";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Strips, LeafStrip,
-                         ::testing::Values(StripSpec{"kaede0", 48, {0, 0, 0}, true},
-                                           StripSpec{"kaede1", 32, {0, 0, 0}, true},
-                                           StripSpec{"kaede2", 16, {204, 204, 204}, false}),
+                         ::testing::Values(StripFacts{"kaede0", 48, {0, 0, 0}, true},
+                                           StripFacts{"kaede1", 32, {0, 0, 0}, true},
+                                           StripFacts{"kaede2", 16, {204, 204, 204}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

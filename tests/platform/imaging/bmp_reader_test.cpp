@@ -14,7 +14,7 @@ namespace orrin {
 namespace {
 
 // Builds a bitmap file from fields that each case may spoil.
-struct BmpSpec {
+struct BmpLayout {
     int32_t width = 3;
     int32_t height = 2;
     uint16_t bits = 24;
@@ -37,7 +37,7 @@ Rgb888 Expected(int x, int y) {
     return Rgb888{static_cast<uint8_t>(10 * x + y), static_cast<uint8_t>(100 + y), static_cast<uint8_t>(200 - x)};
 }
 
-std::vector<uint8_t> Build(const BmpSpec& s) {
+std::vector<uint8_t> Build(const BmpLayout& s) {
     const bool topDown = s.height < 0;
     const int32_t rows = topDown ? -s.height : s.height;
     const uint32_t palette = s.bits == 8 ? (s.colorsUsed ? s.colorsUsed : 256) : 0;
@@ -90,22 +90,22 @@ std::vector<uint8_t> Build(const BmpSpec& s) {
 
 struct GoodCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
 };
 
 class ReadsBitmap : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(ReadsBitmap, PixelsLandTopRowFirst) {
-    const BmpSpec& spec = GetParam().spec;
-    const RgbImage image = ReadBmp(Build(spec));
-    const int32_t rows = spec.height < 0 ? -spec.height : spec.height;
-    ASSERT_EQ(image.width, spec.width);
+    const BmpLayout& layout = GetParam().layout;
+    const RgbImage image = ReadBmp(Build(layout));
+    const int32_t rows = layout.height < 0 ? -layout.height : layout.height;
+    ASSERT_EQ(image.width, layout.width);
     ASSERT_EQ(image.height, rows);
-    const uint32_t palette = spec.colorsUsed ? spec.colorsUsed : 256;
+    const uint32_t palette = layout.colorsUsed ? layout.colorsUsed : 256;
     for (int32_t y = 0; y < rows; ++y) {
-        for (int32_t x = 0; x < spec.width; ++x) {
+        for (int32_t x = 0; x < layout.width; ++x) {
             Rgb888 want = Expected(x, y);
-            if (spec.bits == 8) {
+            if (layout.bits == 8) {
                 const auto i = static_cast<uint8_t>((x + 2 * y) % palette);
                 want = Rgb888{static_cast<uint8_t>(i / 2), static_cast<uint8_t>(255 - i), i};
             }
