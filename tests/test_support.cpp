@@ -1,5 +1,7 @@
 #include "tests/test_support.h"
 
+#include "platform/core/application.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -24,6 +26,13 @@ TempConfigHome::~TempConfigHome() {
     std::error_code ec;
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(dir_, ec);
+}
+
+void StartApplicationRun() {
+    static char name[] = "/usr/bin/orrin";
+    static char* argv[] = {name, nullptr};
+    static int argc = 1;  // Qt keeps a reference to it
+    Application().Initialize(argc, argv);
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

@@ -22,6 +22,10 @@ private:
     bool hadOld_ = false;
 };
 
+// A fresh run of the application object, as start-up leaves it for a program
+// called orrin: not ending, signal and resume handlers installed.
+void StartApplicationRun();
+
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& text);
 

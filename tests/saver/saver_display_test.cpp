@@ -110,20 +110,6 @@ const SurfaceImage* Strip(const TForm1& form, int i) {
     return i == 0 ? form.tileStrip.get() : form.leafStrip[static_cast<size_t>(i - 1)].get();
 }
 
-std::vector<Rgb565> ReadSurface(IDirectDrawSurface* surface) {
-    DDSURFACEDESC desc{};
-    desc.dwSize = kOriginalSurfaceDescSize;
-    std::vector<Rgb565> pixels;
-    if (surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) return pixels;
-    const auto* base = static_cast<const std::byte*>(desc.lpSurface);
-    for (DWORD y = 0; y < desc.dwHeight; ++y) {
-        const auto* row = reinterpret_cast<const Rgb565*>(base + static_cast<ptrdiff_t>(y) * desc.lPitch);
-        pixels.insert(pixels.end(), row, row + desc.dwWidth);
-    }
-    surface->Unlock(nullptr);
-    return pixels;
-}
-
 TEST_F(InitDisplayTest, EachStripCarriesTheKeyOfItsOwnTopLeftPixel) {
     RecordedTForm1* form = Create();
     ASSERT_TRUE(boxes.empty());

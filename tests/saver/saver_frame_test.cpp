@@ -16,20 +16,6 @@ namespace {
 constexpr int32_t kTile = 32;
 constexpr int kNoTiles = -1;
 
-std::vector<Rgb565> ReadSurface(IDirectDrawSurface* surface) {
-    DDSURFACEDESC desc{};
-    desc.dwSize = kOriginalSurfaceDescSize;
-    std::vector<Rgb565> pixels;
-    if (surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) return pixels;
-    const auto* base = static_cast<const std::byte*>(desc.lpSurface);
-    for (DWORD y = 0; y < desc.dwHeight; ++y) {
-        const auto* row = reinterpret_cast<const Rgb565*>(base + static_cast<ptrdiff_t>(y) * desc.lPitch);
-        pixels.insert(pixels.end(), row, row + desc.dwWidth);
-    }
-    surface->Unlock(nullptr);
-    return pixels;
-}
-
 class FrameLoopTest : public SaverWindowTest {
 protected:
     // A running saver without leaves: each frame is the picture, plus the tiles during a switch.

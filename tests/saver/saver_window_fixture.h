@@ -20,6 +20,21 @@
 
 namespace orrin::test {
 
+// A surface's pixels, rows top to bottom; empty when it cannot be locked.
+inline std::vector<Rgb565> ReadSurface(IDirectDrawSurface* surface) {
+    DDSURFACEDESC desc{};
+    desc.dwSize = kOriginalSurfaceDescSize;
+    std::vector<Rgb565> pixels;
+    if (surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) return pixels;
+    const auto* base = static_cast<const std::byte*>(desc.lpSurface);
+    for (DWORD y = 0; y < desc.dwHeight; ++y) {
+        const auto* row = reinterpret_cast<const Rgb565*>(base + static_cast<ptrdiff_t>(y) * desc.lPitch);
+        pixels.insert(pixels.end(), row, row + desc.dwWidth);
+    }
+    surface->Unlock(nullptr);
+    return pixels;
+}
+
 // The saver window whose flips land in a MemoryPresenter: frames can be
 // counted and compared pixel for pixel in the display's own 16-bit format.
 class RecordedTForm1 : public TForm1 {
@@ -65,10 +80,7 @@ protected:
 
     // The application object as start-up leaves it: not ending.
     static void StartApplication() {
-        static char name[] = "/usr/bin/orrin";
-        static char* argv[] = {name, nullptr};
-        static int argc = 1;
-        Application().Initialize(argc, argv);
+        StartApplicationRun();
     }
 
     RecordedTForm1* Create() {

@@ -30,10 +30,7 @@ class DialogTest : public ::testing::Test {
 protected:
     // A fresh run of the application object.
     static void Initialize() {
-        static char name[] = "/usr/bin/orrin";
-        static char* argv[] = {name, nullptr};
-        static int argc = 1;
-        Application().Initialize(argc, argv);
+        test::StartApplicationRun();
     }
     void SetUp() override {
         Initialize();

@@ -1,4 +1,5 @@
 #include "platform/core/application.h"
+#include "tests/test_support.h"
 
 #include <signal.h>
 
@@ -27,10 +28,7 @@ struct Box {
 class ApplicationTest : public ::testing::Test {
 protected:
     static void Initialize() {
-        static char name[] = "/usr/bin/orrin";
-        static char* argv[] = {name, nullptr};
-        static int argc = 1;
-        Application().Initialize(argc, argv);
+        test::StartApplicationRun();
     }
     void SetUp() override {
         Initialize();

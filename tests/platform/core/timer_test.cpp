@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/application.h"
+#include "tests/test_support.h"
 #include "platform/core/clock.h"
 
 namespace orrin {
@@ -42,10 +43,7 @@ TEST(TTimer, TicksWhileEnabledOnly) {
 }
 
 TEST(TTimer, TimeSpentStoppedDoesNotCount) {
-    static char name[] = "orrin";
-    static char* argv[] = {name, nullptr};
-    static int argc = 1;
-    Application().Initialize(argc, argv);  // installs the resume handler
+    test::StartApplicationRun();  // installs the resume handler
     TTimer t;
     t.SetEnabled(false);
     t.SetInterval(200);
