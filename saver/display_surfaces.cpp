@@ -23,16 +23,6 @@ DDSURFACEDESC PrimaryDescription() {
     return desc;
 }
 
-DDSURFACEDESC OffscreenDescription(int32_t width, int32_t height) {
-    DDSURFACEDESC desc{};
-    desc.dwSize = kOriginalSurfaceDescSize;
-    desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-    desc.dwWidth = static_cast<DWORD>(width);
-    desc.dwHeight = static_cast<DWORD>(height);
-    return desc;
-}
-
 int32_t TilesFor(int32_t pixels) { return pixels / 32 + (pixels % 32 != 0 ? 1 : 0); }
 
 }  // namespace

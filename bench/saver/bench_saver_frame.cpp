@@ -25,6 +25,7 @@
 #include "platform/imaging/bmp_reader.h"
 #include "platform/imaging/jpeg_image.h"
 #include "saver/leaves.h"
+#include "saver/surface_image.h"
 #include "saver/random.h"
 
 namespace orrin {
@@ -33,16 +34,6 @@ namespace {
 constexpr int32_t kTile = 32;
 constexpr int32_t kTransitionCell = 5;  // a middle cell: about half of each tile drawn
 constexpr int32_t kSpeed2 = 50;
-
-DDSURFACEDESC Offscreen(int32_t w, int32_t h) {
-    DDSURFACEDESC d{};
-    d.dwSize = kOriginalSurfaceDescSize;
-    d.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-    d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-    d.dwWidth = static_cast<DWORD>(w);
-    d.dwHeight = static_cast<DWORD>(h);
-    return d;
-}
 
 // The display as the saver prepares it, at one screen size.
 struct Scene {
@@ -72,7 +63,7 @@ struct Scene {
         scaled.SetPixelFormat(TPixelFormat::pfDevice);
         scaled.SetSize(w, h);
         scaled.Canvas().StretchDraw(TRect{0, 0, w, h}, decoded);
-        DDSURFACEDESC d = Offscreen(w, h);
+        DDSURFACEDESC d = OffscreenDescription(w, h);
         device->CreateSurface(&d, picture.ReleaseAndGetAddressOf(), nullptr);
         HDC dc = nullptr;
         picture->GetDC(&dc);
@@ -104,7 +95,7 @@ struct Scene {
     ComPtr<IDirectDrawSurface> Strip(const char* name) {
         TBitmap bitmap;
         bitmap.Assign(ReadBmp(SaverComponentBytes(name)));
-        DDSURFACEDESC d = Offscreen(bitmap.Width(), bitmap.Height());
+        DDSURFACEDESC d = OffscreenDescription(bitmap.Width(), bitmap.Height());
         ComPtr<IDirectDrawSurface> s;
         device->CreateSurface(&d, s.ReleaseAndGetAddressOf(), nullptr);
         HDC dc = nullptr;
