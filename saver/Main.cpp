@@ -19,6 +19,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/imaging/jpeg_image.h"
 #include "saver/random.h"
+#include "settings/saver_options.h"
 #include "settings/settings_store.h"
 
 namespace orrin {
@@ -108,6 +109,7 @@ int32_t TForm1::ClientHeight() const { return static_cast<int32_t>(height() * de
 
 void TForm1::FormCreate() {
     Settings = LoadSettings();
+    if (!previewMode) ApplyCommandLineOptions(Settings);  // for this run only, never stored
     leafCount = DeriveLeafCounts(Settings);
     if (previewMode) {
         setGeometry(0, 0, previewRect.right - previewRect.left, previewRect.bottom - previewRect.top);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "settings/saver_settings.h"
 
@@ -12,20 +13,26 @@ namespace orrin {
 // The radio items, in order: none, few, normal, many.
 enum LayerChoice : int32_t { kLayerNone = 0, kLayerFew = 1, kLayerNormal = 2, kLayerMany = 3 };
 
+// The same choices as words, in the same order: the value of a layer's
+// command-line option.
+inline constexpr std::array<std::string_view, 4> kLayerChoiceNames{"none", "few", "normal", "many"};
+
 // A group with no item selected has this index; on OK it counts as "many".
 inline constexpr int32_t kNoLayerChoice = -1;
 
-// The switch and amount fields of one layer.
+// The switch and amount fields of one layer, and saver mode's command-line
+// option that sets them as the dialog's group would (`--large few`).
 struct LayerFields {
     int32_t SaverSettings::*picture;
     int32_t SaverSettings::*count;
+    std::string_view option;
 };
 
 // Large, medium and small leaves.
 inline constexpr std::array<LayerFields, 3> kLayerFields{{
-    {&SaverSettings::Picture, &SaverSettings::Count},
-    {&SaverSettings::Picture2, &SaverSettings::Count2},
-    {&SaverSettings::Picture3, &SaverSettings::Count3},
+    {&SaverSettings::Picture, &SaverSettings::Count, "--large"},
+    {&SaverSettings::Picture2, &SaverSettings::Count2, "--medium"},
+    {&SaverSettings::Picture3, &SaverSettings::Count3, "--small"},
 }};
 
 // The index shown for a layer: any switch other than 0 is a shown layer, and

@@ -1,0 +1,119 @@
+#include "settings/saver_options.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "platform/core/exception.h"
+#include "platform/core/strings.h"
+#include "settings/layer_choice.h"
+
+namespace orrin {
+namespace {
+
+// Arguments that screen-saver daemons pass and that other parts read.
+bool IsDaemonFlag(const std::string& argument) { return argument == "-root"; }
+bool IsDaemonOptionWithValue(const std::string& argument) {
+    return argument == "-window-id" || argument == "--window-id";
+}
+
+const SettingField* NumberOption(std::string_view name) {
+    for (const auto& f : kSettingFields)
+        if (!f.option.name.empty() && f.option.name == name) return &f;
+    return nullptr;
+}
+
+const LayerFields* LayerOption(std::string_view name) {
+    for (const auto& layer : kLayerFields)
+        if (layer.option == name) return &layer;
+    return nullptr;
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string ChoiceList() {
+    std::string list;
+    for (const auto name : kLayerChoiceNames) list += (list.empty() ? "" : ", ") + std::string(name);
+    return list;
+}
+
+// Sets one option from its value; returns the complaint when the value cannot be used.
+std::optional<std::string> Apply(SaverSettings& settings, const std::string& name, const std::string& value) {
+    if (const SettingField* f = NumberOption(name)) {
+        const std::string range = std::to_string(f->option.low) + " to " + std::to_string(f->option.high);
+        try {
+            const int32_t n = StrToInt(value);
+            if (n >= f->option.low && n <= f->option.high) {
+                settings.*(f->field) = n;
+                return std::nullopt;
+            }
+        } catch (const EConvertError&) {
+        }
+        return name + " " + Quoted(value) + ": not a whole number from " + range + "; the stored " +
+               std::string(f->name) + " holds";
+    }
+    const LayerFields* layer = LayerOption(name);
+    for (size_t i = 0; i < kLayerChoiceNames.size(); ++i) {
+        if (value == kLayerChoiceNames[i]) {
+            StoreLayerChoice(settings, *layer, static_cast<int32_t>(i));
+            return std::nullopt;
+        }
+    }
+    return name + " " + Quoted(value) + ": not one of " + ChoiceList() + "; the stored layer holds";
+}
+
+bool IsOption(const std::string& name) { return NumberOption(name) || LayerOption(name); }
+
+}  // namespace
+
+std::vector<std::string> ApplySaverOptions(SaverSettings& settings, const std::vector<std::string>& arguments) {
+    std::vector<std::string> complaints;
+    const auto takesNoValue = [](const std::string& next) {
+        return next.rfind("--", 0) == 0 || IsDaemonFlag(next) || IsDaemonOptionWithValue(next);
+    };
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (IsDaemonFlag(argument)) continue;
+        if (IsDaemonOptionWithValue(argument)) {
+            ++i;
+            continue;
+        }
+        std::string name = argument;
+        std::optional<std::string> value;
+        if (const auto equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        if (i == 0) {
+            // The first argument picks the mode and nothing else, even when it looks like an option.
+            if (IsOption(name)) {
+                complaints.push_back(name + " as the first argument only picks the mode; put options after it, as in: orrin -root " +
+                                     name + " ...");
+                if (!value && arguments.size() > 1 && !takesNoValue(arguments[1])) ++i;
+            }
+            continue;
+        }
+        if (!IsOption(name)) {
+            complaints.push_back("unknown option " + Quoted(argument) + " ignored");
+            continue;
+        }
+        // A value is never taken from the next option: `--large --small none` lacks one.
+        if (!value && i + 1 < arguments.size() && !takesNoValue(arguments[i + 1])) value = arguments[++i];
+        if (!value) {
+            const SettingField* f = NumberOption(name);
+            const std::string expected = f ? std::to_string(f->option.low) + " to " + std::to_string(f->option.high) : ChoiceList();
+            complaints.push_back(name + " needs a value (" + expected + "); the stored setting holds");
+            continue;
+        }
+        if (auto complaint = Apply(settings, name, *value)) complaints.push_back(std::move(*complaint));
+    }
+    return complaints;
+}
+
+void ApplyCommandLineOptions(SaverSettings& settings) {
+    std::vector<std::string> arguments;
+    for (int n = 1; n <= ParamCount(); ++n) arguments.push_back(ParamStr(n));
+    for (const auto& line : ApplySaverOptions(settings, arguments)) std::fprintf(stderr, "orrin: %s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace orrin

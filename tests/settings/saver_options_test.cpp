@@ -1,0 +1,171 @@
+#include "settings/saver_options.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <functional>
+#include <sstream>
+
+#include "settings/layer_choice.h"
+
+namespace orrin {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+// Loaded values unlike the defaults, so that an override and a kept value show apart.
+constexpr SaverSettings kLoaded{.Speed = 30, .Speed2 = 40, .Picture = 1, .Picture2 = 0, .Picture3 = 2,
+                                .Count = 2, .Count2 = 7, .Count3 = 0};
+
+std::string Joined(const Arguments& arguments) {
+    std::string text;
+    for (const auto& a : arguments) text += (text.empty() ? "" : " ") + a;
+    return text;
+}
+
+TEST(SaverOptions, OverrideTheLoadedSettingsOrComplainAndKeepThem) {
+    struct Case {
+        Arguments arguments;
+        std::function<void(SaverSettings&)> change;  // what the options do to the loaded record
+        std::vector<std::string> complaints;         // each line names what it is about
+    };
+    const auto none = [](SaverSettings&) {};
+    const Case cases[] = {
+        {{}, none, {}},
+        {{"-root"}, none, {}},
+        {{"/s", "--switch-time", "0"}, [](SaverSettings& s) { s.Speed = 0; }, {}},
+        {{"-root", "--switch-time=100", "--fall-speed", "7"}, [](SaverSettings& s) { s.Speed = 100, s.Speed2 = 7; }, {}},
+        {{"-root", "--switch-time", "3", "--switch-time", "9"}, [](SaverSettings& s) { s.Speed = 9; }, {}},
+        // The layers map as the dialog's groups store: "none" keeps the amount.
+        {{"-root", "--large", "none"}, [](SaverSettings& s) { s.Picture = 0; }, {}},
+        {{"-root", "--medium", "few", "--small", "many"},
+         [](SaverSettings& s) { s.Picture2 = 1, s.Count2 = 0, s.Picture3 = 1, s.Count3 = 2; }, {}},
+        {{"-root", "--large=normal"}, [](SaverSettings& s) { s.Count = 1; }, {}},
+        // The daemons' own arguments, wherever they stand.
+        {{"-window-id", "0x2a", "--fall-speed", "1"}, [](SaverSettings& s) { s.Speed2 = 1; }, {}},
+        {{"-root", "--window-id", "12", "--large", "few"}, [](SaverSettings& s) { s.Count = 0; }, {}},
+        // Bad or missing values: one line each, and the loaded value holds.
+        {{"-root", "--switch-time", "101"}, none, {"--switch-time '101'"}},
+        {{"-root", "--switch-time", "-1"}, none, {"--switch-time '-1'"}},
+        {{"-root", "--fall-speed", "fast"}, none, {"--fall-speed 'fast'"}},
+        {{"-root", "--fall-speed="}, none, {"--fall-speed ''"}},
+        {{"-root", "--fall-speed"}, none, {"--fall-speed needs a value"}},
+        {{"-root", "--small", "lots"}, none, {"--small 'lots'"}},
+        {{"-root", "--small", "None"}, none, {"--small 'None'"}},
+        {{"-root", "--large", "--switch-time", "5"}, [](SaverSettings& s) { s.Speed = 5; }, {"--large needs a value"}},
+        {{"-root", "--medium", "-root"}, none, {"--medium needs a value"}},
+        {{"-root", "--speed", "5"}, none, {"'--speed'", "'5'"}},
+        // The first argument only picks the mode.
+        {{"--switch-time", "0"}, none, {"--switch-time as the first argument"}},
+        {{"--large=none", "--small", "few"}, [](SaverSettings& s) { s.Picture3 = 1; }, {"--large as the first argument"}},
+    };
+    for (const auto& c : cases) {
+        SaverSettings settings = kLoaded;
+        const auto complaints = ApplySaverOptions(settings, c.arguments);
+        SaverSettings expected = kLoaded;
+        c.change(expected);
+        EXPECT_EQ(settings, expected) << Joined(c.arguments);
+        ASSERT_EQ(complaints.size(), c.complaints.size()) << Joined(c.arguments);
+        for (size_t i = 0; i < complaints.size(); ++i) {
+            EXPECT_NE(complaints[i].find(c.complaints[i]), std::string::npos) << complaints[i];
+            EXPECT_EQ(complaints[i].find('\n'), std::string::npos) << complaints[i];
+        }
+    }
+}
+
+// One option of the daemon's description: the arguments it adds to the command line.
+struct DescribedArguments {
+    std::string where;
+    Arguments arguments;
+};
+
+Arguments Split(const QString& text) {
+    Arguments words;
+    for (const auto& w : text.split(' ', Qt::SkipEmptyParts)) words.push_back(w.toStdString());
+    return words;
+}
+
+// Every command line that the description's sliders and menus can make, and
+// checks on the way that their ranges and defaults are the store's.
+std::vector<DescribedArguments> DescribedCommandLines() {
+    QFile file(ORRIN_DESCRIPTION_FILE);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << ORRIN_DESCRIPTION_FILE;
+    QXmlStreamReader xml(&file);
+    std::vector<DescribedArguments> lines;
+    std::string select;
+    int defaultOptions = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const auto a = xml.attributes();
+        if (xml.isStartElement() && xml.name() == u"number") {
+            const QString arg = a.value("arg").toString();
+            const std::string name = Split(arg).front();
+            for (const char* bound : {"low", "high", "default"}) {
+                QString line = arg;
+                lines.push_back({name + " " + bound, Split(line.replace('%', a.value(bound).toString()))});
+            }
+            for (const auto& f : kSettingFields) {
+                if (f.option.name != name) continue;
+                EXPECT_EQ(a.value("low").toInt(), f.option.low) << name;
+                EXPECT_EQ(a.value("high").toInt(), f.option.high) << name;
+                EXPECT_EQ(a.value("default").toInt(), f.defaultValue) << name;
+            }
+        } else if (xml.isStartElement() && xml.name() == u"select") {
+            select = a.value("id").toString().toStdString();
+            defaultOptions = 0;
+        } else if (xml.isStartElement() && xml.name() == u"option") {
+            const std::string id = a.value("id").toString().toStdString();
+            if (a.hasAttribute("arg-set")) {
+                lines.push_back({id, Split(a.value("arg-set").toString())});
+                continue;
+            }
+            // The option that adds nothing is the menu's default: the store's default for the layer.
+            ++defaultOptions;
+            const LayerFields* layer = nullptr;
+            for (const auto& l : kLayerFields)
+                if (l.option == "--" + select) layer = &l;
+            if (!layer) {
+                ADD_FAILURE() << "no layer option --" << select;
+                continue;
+            }
+            const std::string shown(kLayerChoiceNames[LayerChoiceShown(DefaultSettings(), *layer)]);
+            EXPECT_EQ(id, select + "-" + shown) << "the default of " << select;
+        } else if (xml.isEndElement() && xml.name() == u"select") {
+            EXPECT_EQ(defaultOptions, 1) << select << ": one option without arguments";
+        } else if (xml.isStartElement() && xml.name() == u"boolean") {
+            ADD_FAILURE() << "no boolean options are described";
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return lines;
+}
+
+TEST(SaverOptions, EveryOptionOfTheDaemonsDescriptionIsAccepted) {
+    const auto lines = DescribedCommandLines();
+    ASSERT_FALSE(lines.empty());
+    std::string described;
+    for (const auto& line : lines) {
+        described += Joined(line.arguments) + "\n";
+        Arguments arguments{"-root"};
+        arguments.insert(arguments.end(), line.arguments.begin(), line.arguments.end());
+        SaverSettings settings{.Speed = -7, .Speed2 = -7, .Picture = -7, .Picture2 = -7, .Picture3 = -7,
+                               .Count = -7, .Count2 = -7, .Count3 = -7};
+        const SaverSettings before = settings;
+        const auto complaints = ApplySaverOptions(settings, arguments);
+        EXPECT_TRUE(complaints.empty()) << line.where << ": " << (complaints.empty() ? "" : complaints.front());
+        EXPECT_NE(settings, before) << line.where << " changes nothing";
+    }
+    // And the other way round: each option of the program can be set there.
+    for (const auto& f : kSettingFields) {
+        if (f.option.name.empty()) continue;
+        EXPECT_NE(described.find(std::string(f.option.name) + " "), std::string::npos) << f.option.name;
+    }
+    for (const auto& layer : kLayerFields) {
+        for (const auto choice : {"none", "few", "many"})
+            EXPECT_NE(described.find(std::string(layer.option) + " " + choice), std::string::npos) << layer.option << " " << choice;
+    }
+}
+
+}  // namespace
+}  // namespace orrin
