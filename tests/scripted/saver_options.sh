@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Saver-mode options on the command line override the stored settings for
+# that run only: a switch within seconds although the store says 105 s, no
+# petals although the store shows them, and a bad value is one line on
+# standard error, never a box.
+orrin=$1 pictures=$2
+source "$(dirname "$0")/lib.sh"
+size=640x480
+start_xvfb "$size"
+xdotool sleep 100000 &  # one client stays connected, so that the server does not reset between runs
+hive="$XDG_CONFIG_HOME/veltrane/system.reg"
+mkdir -p "$(dirname "$hive")"
+# Switching every 105 s, all three petal layers shown with many petals.
+{
+    printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Veltrane\\ScreenSaver\\Orrin1]\n'
+    printf '"Speed"=dword:00000064\n"Speed2"=dword:00000032\n'
+    for n in "" 2 3; do printf '"Picture%s"=dword:00000001\n"Count%s"=dword:00000002\n' "$n" "$n"; done
+} >"$hive"
+cp "$hive" "$WORK/stored.reg"
+
+start_saver() {  # start_saver ARGS...: the saver's pid in $pid, its standard error in $WORK/err
+    "$orrin" "$@" 2>"$WORK/err" & pid=$!
+    wait_for_window Veltrane >/dev/null
+}
+stop_saver() { kill -TERM "$pid"; expect_exit "$pid" 5 0 "$1"; }
+shot() { import -window root "$WORK/$1.png"; }
+mae() {  # mae SHOT PICTURE: mean absolute difference of a screenshot from PICTURE stretched, 0..1
+    convert "$pictures/$2.jpg" -filter point -resize "${size}!" "$WORK/want.png"
+    compare -metric MAE "$WORK/$1.png" "$WORK/want.png" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/' || true
+}
+changed_pixels() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 || true; }
+
+# --switch-time 0: five seconds to the first transition, whatever the store says.
+start_saver /s --switch-time 0 --large none --medium none --small none
+started=$(date +%s%N)
+shot first
+left_first=""
+while :; do
+    shot now
+    elapsed=$((($(date +%s%N) - started) / 1000000))
+    on1=$(mae now Image1)
+    if [ -z "$left_first" ] && awk -v m="$on1" 'BEGIN { exit !(m > 0.06) }'; then left_first=$elapsed; fi
+    on2=$(mae now Image2)
+    awk -v m="$on2" -v o="$on1" 'BEGIN { exit !(m < 0.06 && m < o / 3) }' && break
+    ((elapsed < 12000)) || fail "no switch to Image2 within 12 s (against Image1 $on1, Image2 $on2)"
+    sleep 0.2
+done
+echo "--switch-time 0: transition seen after ${left_first} ms, Image2 after ${elapsed} ms"
+awk -v m="$(mae first Image1)" 'BEGIN { exit !(m < 0.04) }' || fail "the saver did not start on Image1"
+[ -n "$left_first" ] && ((left_first <= 6000)) || fail "the picture did not start switching within 6 s"
+stop_saver "--switch-time run"
+cmp -s "$hive" "$WORK/stored.reg" || fail "an option was written to the store: $(cat "$hive")"
+
+# The three layers off: nothing moves on the screen between two moments.
+# The stored layers, as a check that moving petals are seen.
+for run in options stored; do
+    if [ $run = options ]; then start_saver -root --large none --medium none --small none
+    else start_saver -root; fi
+    sleep 1
+    shot a; sleep 0.7; shot b
+    moved=$(changed_pixels a b)
+    echo "$run: $moved pixels changed in 0.7 s"
+    if [ $run = options ]; then ((moved == 0)) || fail "petals are shown with all three layers set to none"
+    else ((moved > 0)) || fail "no petals are seen with the stored layers"; fi
+    stop_saver "$run run"
+done
+cmp -s "$hive" "$WORK/stored.reg" || fail "an option was written to the store"
+
+# A bad value: one line on standard error, no box, and the saver runs.
+start_saver -root --switch-time soon
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "a bad value ended the saver"
+[ -z "$(xdotool search --onlyvisible --name '^orrin$' 2>/dev/null || true)" ] || fail "a bad value opened a box"
+stop_saver "bad value run"
+cat "$WORK/err"
+[ "$(grep -c . "$WORK/err")" = 1 ] || fail "not one line on standard error: $(cat "$WORK/err")"
+grep -q "^orrin: --switch-time 'soon'" "$WORK/err" || fail "the line does not name the option and its value"
+cmp -s "$hive" "$WORK/stored.reg" || fail "a bad value changed the store"
+echo "saver_options: all passed"
