@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-utils imagemagick libxml2-utils
+  dpkg-dev file mandoc man-db
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# `cpack -G DEB` in the build folder makes orrin_<version>_amd64.deb with every
+# file where the daemons look, dependencies found from the program's
+# libraries, and a manual page that reads cleanly; unpacked, its program
+# shows the saver.
+build=$1 pictures=$2 cpack=${3:-cpack}
+source "$(dirname "$0")/lib.sh"
+(cd "$build" && "$cpack" -G DEB -B "$WORK/pkg" >"$WORK/cpack.log" 2>&1) || { cat "$WORK/cpack.log"; fail "cpack"; }
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+deb="$WORK/pkg/orrin_${version}_amd64.deb"
+[ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$WORK/pkg")"
+
+dpkg-deb -c "$deb" | awk '{ print $6 $7 $8 }' >"$WORK/contents"
+for f in ./usr/bin/orrin './usr/libexec/xscreensaver/orrin->../../bin/orrin' ./usr/share/xscreensaver/config/orrin.xml \
+         ./usr/share/applications/orrin-settings.desktop ./usr/share/applications/screensavers/orrin.desktop \
+         ./usr/share/man/man6/orrin.6.gz; do
+    grep -qxF "$f" "$WORK/contents" || fail "the package lacks $f: $(cat "$WORK/contents")"
+done
+grep -v '^./usr/' "$WORK/contents" | grep -v '^\./$' && fail "files outside /usr"
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo; do
+    [[ ", $depends" == *", $lib "* ]] || fail "Depends lacks $lib: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Recommends)" = fonts-ipafont-gothic ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+
+root="$WORK/root"
+dpkg -x "$deb" "$root"
+if command -v mandoc >/dev/null; then
+    zcat "$root/usr/share/man/man6/orrin.6.gz" | mandoc -T lint -W warning || fail "the manual page has faults"
+fi
+MANWIDTH=80 man -l "$root/usr/share/man/man6/orrin.6.gz" 2>"$WORK/man.err" >"$WORK/man.txt" || fail "man cannot read the page"
+[ ! -s "$WORK/man.err" ] || fail "man: $(cat "$WORK/man.err")"
+grep -q XSCREENSAVER_WINDOW "$WORK/man.txt" || fail "the manual page does not tell how daemons start it"
+
+# The unpacked program, started through the daemons' link, shows the saver: Image1 on the whole screen.
+size=640x480
+start_xvfb "$size"
+hive="$XDG_CONFIG_HOME/veltrane/system.reg"
+mkdir -p "$(dirname "$hive")"
+"$root/usr/libexec/xscreensaver/orrin" -root --large none --medium none --small none & pid=$!
+wait_for_window Veltrane >/dev/null
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "the unpacked saver ended by itself"
+import -window root "$WORK/shot.png"
+convert "$pictures/Image1.jpg" -filter point -resize "${size}!" "$WORK/want.png"
+mae=$(compare -metric MAE "$WORK/shot.png" "$WORK/want.png" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/' || true)
+echo "unpacked saver against Image1: normalised MAE $mae"
+awk -v m="$mae" 'BEGIN { exit !(m < 0.06) }' || fail "the unpacked saver does not show Image1 (MAE $mae)"
+kill -TERM "$pid"
+expect_exit "$pid" 5 0 "the unpacked saver on SIGTERM"
+echo "package: all passed"
