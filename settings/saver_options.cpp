@@ -30,6 +30,10 @@ const LayerFields* LayerOption(std::string_view name) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+std::string RangeText(const SettingField& f) {
+    return std::to_string(f.option.low) + " to " + std::to_string(f.option.high);
+}
+
 std::string ChoiceList() {
     std::string list;
     for (const auto name : kLayerChoiceNames) list += (list.empty() ? "" : ", ") + std::string(name);
@@ -39,7 +43,6 @@ std::string ChoiceList() {
 // Sets one option from its value; returns the complaint when the value cannot be used.
 std::optional<std::string> Apply(SaverSettings& settings, const std::string& name, const std::string& value) {
     if (const SettingField* f = NumberOption(name)) {
-        const std::string range = std::to_string(f->option.low) + " to " + std::to_string(f->option.high);
         try {
             const int32_t n = StrToInt(value);
             if (n >= f->option.low && n <= f->option.high) {
@@ -48,7 +51,7 @@ std::optional<std::string> Apply(SaverSettings& settings, const std::string& nam
             }
         } catch (const EConvertError&) {
         }
-        return name + " " + Quoted(value) + ": not a whole number from " + range + "; the stored " +
+        return name + " " + Quoted(value) + ": not a whole number from " + RangeText(*f) + "; the stored " +
                std::string(f->name) + " holds";
     }
     const LayerFields* layer = LayerOption(name);
@@ -100,7 +103,7 @@ std::vector<std::string> ApplySaverOptions(SaverSettings& settings, const std::v
         if (!value && i + 1 < arguments.size() && !takesNoValue(arguments[i + 1])) value = arguments[++i];
         if (!value) {
             const SettingField* f = NumberOption(name);
-            const std::string expected = f ? std::to_string(f->option.low) + " to " + std::to_string(f->option.high) : ChoiceList();
+            const std::string expected = f ? RangeText(*f) : ChoiceList();
             complaints.push_back(name + " needs a value (" + expected + "); the stored setting holds");
             continue;
         }
