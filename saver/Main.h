@@ -121,7 +121,6 @@ private:
     void ScalePictures(int32_t width, int32_t height);
     void ScalePicture(int k, std::span<const uint8_t> jpeg, int32_t width, int32_t height);
     bool PictureMade(int k);
-
     void Present(bool& done);
 
     std::unique_ptr<QtPresenter> presenter_;
@@ -130,7 +129,7 @@ private:
     bool mapped_ = true;
     // The pictures after the first, made on the workers while the first is shown.
     BackgroundJobs pictureScaling_;
-    bool puttingPictures_ = false;
+    bool puttingPictures_ = false;  // PutPicturesOnSurfaces is under way
     // The pools as plain pointers for the per-frame layer code; kept with leafPool.
     std::array<std::array<Leaf*, kLeafPoolSize>, kLeafKinds> leafPoolView_{};
 };

@@ -171,6 +171,14 @@ bool TForm1::PictureMade(int k) {
 // Puts every picture that is made and not yet on its surface, in order, and
 // lets its bitmap go; the rest follow as they are made.
 bool TForm1::PutPicturesOnSurfaces() {
+    // A message box below runs the event loop, where the end of another
+    // picture's making can come in: that picture waits its turn.
+    if (puttingPictures_) return false;
+    puttingPictures_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{puttingPictures_};
     for (int i = 0; i < kPictureCount; ++i) {
         if (pictureSurface[i]) continue;
         if (!PictureMade(i)) return false;
@@ -209,19 +217,18 @@ bool TForm1::PutPicturesOnSurfaces() {
 // ends the saver the same way. A failure to make one is shown in the error box
 // as when the set-up raises it, and the slideshow stays on the pictures it has.
 void TForm1::PicturesMadeInBackground(bool wait) {
-    if (!directDraw || puttingPictures_) return;  // given back, or already at it under a message box
-    puttingPictures_ = true;
+    if (!directDraw) return;  // given back meanwhile
     bool failed = false;
     try {
         if (wait)
             for (size_t job = 0; job < pictureScaling_.Count(); ++job) pictureScaling_.Wait(job);
         failed = PutPicturesOnSurfaces();
     } catch (...) {
-        puttingPictures_ = false;
+        // No switch can reach the missing picture, and no later end reports it again.
         Timer3.SetEnabled(false);
+        pictureScaling_.Cancel();
         throw;
     }
-    puttingPictures_ = false;
     if (failed) {
         ShowMessage("初期化に失敗しました");
         Close();
