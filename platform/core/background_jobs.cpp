@@ -19,11 +19,15 @@ BackgroundJobs::~BackgroundJobs() { Cancel(); }
 
 void BackgroundJobs::Start(std::function<void()> job) {
     QObject* receiver = receiver_.get();
-    // Cancel waits for every job before the receiver can go, so each post finds it.
-    auto tell = [receiver, this] {
+    const size_t index = ends_.size();
+    // The end is posted from inside the job, so Cancel, which waits for every
+    // job, knows that no post can follow it. The job's result is set just
+    // after the post: the receiving side waits for that moment.
+    auto tell = [receiver, this, index] {
         QMetaObject::invokeMethod(
             receiver,
-            [this] {
+            [this, index] {
+                ends_.at(index).wait();
                 if (OnEnded) OnEnded();
             },
             Qt::QueuedConnection);

@@ -41,7 +41,8 @@ public:
     void Rethrow(size_t i) const;
     void Cancel();
 
-    // Called on the user-interface thread, from its event loop, after each job has ended.
+    // Called on the user-interface thread, from its event loop, once for each
+    // job that has ended; Ended is true for that job by then.
     std::function<void()> OnEnded;
 
 private:

@@ -152,6 +152,23 @@ TEST(BackgroundJobsTest, JobsStartFromTheEventLoopAndTheirEndsAreToldThere) {
     EXPECT_THROW(jobs.Rethrow(1), std::runtime_error);
 }
 
+// Each end is told only once the job's result is there to be read.
+TEST(BackgroundJobsTest, WhenAnEndIsToldThatJobHasEnded) {
+    BackgroundJobs jobs;
+    constexpr size_t kJobs = 1000;
+    size_t told = 0;
+    bool early = false;
+    jobs.OnEnded = [&] {
+        ++told;
+        size_t ended = 0;
+        for (size_t i = 0; i < jobs.Count(); ++i) ended += jobs.Ended(i);
+        early = early || ended < told;
+    };
+    for (size_t j = 0; j < kJobs; ++j) jobs.Start([] {});
+    ASSERT_TRUE(SpinUntil([&] { return told == kJobs; }));
+    EXPECT_FALSE(early) << "an end was told before its job had ended";
+}
+
 TEST(BackgroundJobsTest, WaitingHandsTheJobsOverAtOnce) {
     BackgroundJobs jobs;
     std::atomic<int> ran{0};
