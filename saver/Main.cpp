@@ -184,7 +184,10 @@ void TForm1::ApplicationEvents1Deactivate() {
     if (!InHostWindow()) ExitSaver();
 }
 
-void TForm1::Timer3Timer() { transitionRequested = true; }
+void TForm1::Timer3Timer() {
+    PicturesMadeInBackground(true);  // the switch must find the next picture on its surface
+    transitionRequested = true;
+}
 
 void TForm1::Timer2Timer() {
     Timer2.SetEnabled(false);

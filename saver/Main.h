@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "platform/core/background_jobs.h"
 #include "platform/core/form.h"
 #include "platform/core/geometry.h"
 #include "platform/core/timer.h"
@@ -60,6 +61,8 @@ public:
     void Timer2Timer();
     void Timer3Timer();
     void ApplicationEvents1Deactivate();
+    // Puts the pictures made in the background on their surfaces (all of them with `wait`).
+    void PicturesMadeInBackground(bool wait);
 
     // Size of the window's client area in device pixels.
     int32_t ClientWidth() const;
@@ -116,12 +119,17 @@ private:
     bool LoadStrip(const TImage& component, std::unique_ptr<SurfaceImage>& record);
     bool PutPicturesOnSurfaces();
     void ScalePictures(int32_t width, int32_t height);
+    void ScalePicture(int k, std::span<const uint8_t> jpeg, int32_t width, int32_t height);
+    bool PictureMade(int k);
     void Present(bool& done);
 
     std::unique_ptr<QtPresenter> presenter_;
     std::unique_ptr<HostWindowWatcher> hostWatcher_;  // the foreign window this one lives in, if any
     QImage previewPicture_;  // painted once by the next paint, then dropped
     bool mapped_ = true;
+    // The pictures after the first, made on the workers while the first is shown.
+    BackgroundJobs pictureScaling_;
+    bool puttingPictures_ = false;  // PutPicturesOnSurfaces is under way
     // The pools as plain pointers for the per-frame layer code; kept with leafPool.
     std::array<std::array<Leaf*, kLeafPoolSize>, kLeafKinds> leafPoolView_{};
 };

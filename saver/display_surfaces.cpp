@@ -134,23 +134,54 @@ bool TForm1::LoadStrip(const TImage& component, std::unique_ptr<SurfaceImage>& r
 }
 
 void TForm1::ScalePictures(int32_t width, int32_t height) {
-    auto scratch = std::make_unique<TBitmap>();
     for (auto& bitmap : pictureBitmap) {
         bitmap = std::make_unique<TBitmap>();
         bitmap->SetPixelFormat(TPixelFormat::pfDevice);
         bitmap->SetSize(width, height);
     }
-    for (int k = 0; k < kPictureCount; ++k) {
-        TJPEGImage jpeg;
-        jpeg.LoadFromMemory(Image[k].Picture());
-        scratch->Assign(jpeg.Decoded());
-        pictureBitmap[k]->Canvas().StretchDraw(TRect{0, 0, width, height}, *scratch);
+    // The first picture now, the set-up shows it; the other nine on the
+    // workers while it is shown, each put on its surface as soon as it is made.
+    ScalePicture(0, Image[0].Picture(), width, height);
+    pictureScaling_.OnEnded = [this] { Application().Guarded([this] { PicturesMadeInBackground(false); }); };
+    for (int k = 1; k < kPictureCount; ++k) {
+        pictureScaling_.Start(
+            [this, k, jpeg = Image[k].Picture(), width, height] { ScalePicture(k, jpeg, width, height); });
     }
 }
 
+// Decodes picture k and stretches it onto its bitmap; only memory is written here.
+void TForm1::ScalePicture(int k, std::span<const uint8_t> jpeg, int32_t width, int32_t height) {
+    TJPEGImage picture;
+    picture.LoadFromMemory(jpeg);
+    TBitmap scratch;
+    scratch.Assign(picture.Decoded());
+    pictureBitmap[static_cast<size_t>(k)]->Canvas().StretchDraw(TRect{0, 0, width, height}, scratch);
+}
+
+// Whether picture k is made; a picture whose making failed raises that failure here.
+bool TForm1::PictureMade(int k) {
+    if (k == 0) return true;
+    const auto job = static_cast<size_t>(k - 1);
+    if (job >= pictureScaling_.Count() || !pictureScaling_.Ended(job)) return false;
+    pictureScaling_.Rethrow(job);
+    return true;
+}
+
 // True when the set-up has failed (and the display has been given back).
+// Puts every picture that is made and not yet on its surface, in order, and
+// lets its bitmap go; the rest follow as they are made.
 bool TForm1::PutPicturesOnSurfaces() {
+    // A message box below runs the event loop, where the end of another
+    // picture's making can come in: that picture waits its turn.
+    if (puttingPictures_) return false;
+    puttingPictures_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{puttingPictures_};
     for (int i = 0; i < kPictureCount; ++i) {
+        if (pictureSurface[i]) continue;
+        if (!PictureMade(i)) return false;
         pictureSurface[i] = std::make_unique<SurfaceImage>();
         try {
             DDSURFACEDESC desc = OffscreenDescription(pictureBitmap[i]->Width(), pictureBitmap[i]->Height());
@@ -175,13 +206,39 @@ bool TForm1::PutPicturesOnSurfaces() {
             ReleaseDisplay();
             return true;
         }
+        pictureBitmap[i].reset();  // on its surface: the bitmap has done its work
     }
     return false;
+}
+
+// The pictures made in the background go on their surfaces here, on this
+// thread; before a switch (`wait`) every one of them, waiting for those still
+// being made. A failure to put one is reported as the set-up reports it and
+// ends the saver the same way. A failure to make one is shown in the error box
+// as when the set-up raises it, and the slideshow stays on the pictures it has.
+void TForm1::PicturesMadeInBackground(bool wait) {
+    if (!directDraw) return;  // given back meanwhile
+    bool failed = false;
+    try {
+        if (wait)
+            for (size_t job = 0; job < pictureScaling_.Count(); ++job) pictureScaling_.Wait(job);
+        failed = PutPicturesOnSurfaces();
+    } catch (...) {
+        // No switch can reach the missing picture, and no later end reports it again.
+        Timer3.SetEnabled(false);
+        pictureScaling_.Cancel();
+        throw;
+    }
+    if (failed) {
+        ShowMessage("初期化に失敗しました");
+        Close();
+    }
 }
 
 bool TForm1::ReleaseDisplay() {
     if (!directDraw) return true;
     try {
+        pictureScaling_.Cancel();  // no worker writes a picture once it goes
         for (const LeafKind kind : {Large, Medium, Small})
             if (leafStrip[kind]) leafStrip[kind]->surface.Reset();
         if (tileStrip) tileStrip->surface.Reset();

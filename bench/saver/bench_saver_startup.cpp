@@ -1,6 +1,7 @@
 // Start-up of the full-screen saver: the time from the window's creation
-// (its creation handler, which takes the display and prepares every surface)
-// to its first flip, beside the time of only decoding the ten pictures, and
+// (its creation handler, which takes the display and prepares the surfaces it
+// shows first) to its first flip and to the flip by which all ten pictures are
+// on their surfaces, beside the time of only decoding the ten pictures, and
 // the peak memory of the process.
 //
 //   bench_saver_startup [WxH]     offscreen screen of that size (1920x1080)
@@ -44,6 +45,7 @@ class TimedTForm1 : public TForm1 {
 public:
     Presenter& GetPresenter() override { return timed_; }
     std::optional<Clock::time_point> firstFlip;
+    std::optional<Clock::time_point> allPictures;  // the first flip with every picture on its surface
 
 private:
     class Timed final : public Presenter {
@@ -51,8 +53,12 @@ private:
         explicit Timed(TimedTForm1& owner) : owner_(owner) {}
         void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override {
             owner_.TForm1::GetPresenter().Present(pixels, width, height, pitchBytes);
-            if (!owner_.firstFlip) {
-                owner_.firstFlip = Clock::now();
+            const auto now = Clock::now();
+            if (!owner_.firstFlip) owner_.firstFlip = now;
+            bool all = true;
+            for (const auto& picture : owner_.pictureSurface) all = all && picture && picture->surface;
+            if (all && !owner_.allPictures) {
+                owner_.allPictures = now;
                 Application().Terminate();  // the frame's wait ends at once and the loop returns
             }
         }
@@ -108,8 +114,8 @@ int main(int argc, char** argv) {
     const auto created = Clock::now();
     Application().Run();
     const double peakMiB = PeakMiB();
-    if (!form->firstFlip) {
-        std::fprintf(stderr, "no frame was flipped\n");
+    if (!form->firstFlip || !form->allPictures) {
+        std::fprintf(stderr, "no frame was flipped with every picture on its surface\n");
         return 1;
     }
     std::printf("screen                                 %d x %d (%s)\n", screen.width(), screen.height(),
@@ -117,6 +123,7 @@ int main(int argc, char** argv) {
     std::printf("decode the ten JPEGs only              %8.1f ms\n", decodeMs);
     std::printf("creation handler (display set-up)      %8.1f ms\n", Milliseconds(start, created));
     std::printf("creation to first flip                 %8.1f ms\n", Milliseconds(start, *form->firstFlip));
+    std::printf("creation to all ten pictures on show   %8.1f ms\n", Milliseconds(start, *form->allPictures));
     std::printf("peak RSS before the window             %8.1f MiB (after decoding alone: %.1f MiB)\n", baseMiB,
                 afterDecodeMiB);
     std::printf("peak RSS with the saver running        %8.1f MiB\n", peakMiB);

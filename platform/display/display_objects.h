@@ -10,8 +10,10 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "platform/core/large_block.h"
 #include "platform/display/ddraw.h"
 #include "platform/display/display_window.h"
 #include "platform/graphics/pixel_ops.h"
@@ -21,9 +23,20 @@ namespace orrin::display_detail {
 class DeviceImpl;
 class ClipperImpl;
 
+// The pixels of one surface, a block of the large-buffer allocator.
+class PixelMemory {
+public:
+    PixelMemory() = default;
+    explicit PixelMemory(LargeBlock block) : block_(std::move(block)) {}
+    Rgb565* get() const { return reinterpret_cast<Rgb565*>(block_.Data()); }
+
+private:
+    LargeBlock block_;
+};
+
 // RGB565 memory of one surface; rows padded to 16 bytes.
 struct PixelBuffer {
-    std::unique_ptr<Rgb565[]> memory;
+    PixelMemory memory;
     int32_t width = 0;
     int32_t height = 0;
     ptrdiff_t pitch = 0;  // bytes

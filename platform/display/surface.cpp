@@ -36,7 +36,11 @@ PixelBuffer PixelBuffer::Allocate(int32_t width, int32_t height) {
     b.width = width;
     b.height = height;
     b.pitch = (static_cast<ptrdiff_t>(width) * 2 + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
-    b.memory.reset(new Rgb565[static_cast<size_t>(b.pitch / 2) * static_cast<size_t>(height)]());
+    const size_t rows = static_cast<size_t>(std::max(height, 0));
+    if (rows > 0 && static_cast<size_t>(b.pitch) > SIZE_MAX / rows) throw std::bad_alloc();
+    // A new surface is black. Screen-sized memory comes zeroed from the kernel
+    // page by page as it is first written, so making a surface touches nothing.
+    b.memory = PixelMemory(LargeBlock::Allocate(static_cast<size_t>(b.pitch) * rows, BlockFill::Zeroed));
     return b;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/graphics/bitmap.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -22,22 +23,31 @@ ptrdiff_t TBitmap::PitchFor(int32_t width, PixelLayout layout) {
 }
 
 PixelView TBitmap::View() {
-    return PixelView{pixels_.data(), width_, height_, pitch_, Layout()};
+    return PixelView{pixels_.Data(), width_, height_, pitch_, Layout()};
 }
 
 ConstPixelView TBitmap::View() const {
-    return ConstPixelView{pixels_.data(), width_, height_, pitch_, Layout()};
+    return ConstPixelView{pixels_.Data(), width_, height_, pitch_, Layout()};
 }
+
+namespace {
+
+size_t PixelBytes(ptrdiff_t pitch, int32_t height) {
+    if (height > 0 && static_cast<size_t>(pitch) > std::numeric_limits<size_t>::max() / static_cast<size_t>(height))
+        throw std::bad_alloc();
+    return static_cast<size_t>(pitch) * static_cast<size_t>(std::max(height, 0));
+}
+
+}  // namespace
 
 void TBitmap::SetSize(int32_t width, int32_t height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
     const ptrdiff_t pitch = PitchFor(width, Layout());
-    if (height > 0 && static_cast<size_t>(pitch) > std::numeric_limits<size_t>::max() / static_cast<size_t>(height))
-        throw std::bad_alloc();
-    std::vector<std::byte> pixels(static_cast<size_t>(pitch) * static_cast<size_t>(height));
-    PixelView resized{pixels.data(), width, height, pitch, Layout()};
+    // New pixels are black; the kernel's fresh pages are zero already.
+    LargeBlock pixels = LargeBlock::Allocate(PixelBytes(pitch, height), BlockFill::Zeroed);
+    PixelView resized{pixels.Data(), width, height, pitch, Layout()};
     CopyPixels(View(), resized, TPoint{0, 0});
     pixels_ = std::move(pixels);
     width_ = width;
@@ -50,8 +60,8 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
     const PixelLayout layout = format == TPixelFormat::pf24bit ? PixelLayout::Rgb888 : PixelLayout::Rgb565;
     if (layout != Layout()) {
         const ptrdiff_t pitch = PitchFor(width_, layout);
-        std::vector<std::byte> pixels(static_cast<size_t>(pitch) * static_cast<size_t>(height_));
-        CopyPixels(View(), PixelView{pixels.data(), width_, height_, pitch, layout}, TPoint{0, 0});
+        LargeBlock pixels = LargeBlock::Allocate(PixelBytes(pitch, height_), BlockFill::Zeroed);
+        CopyPixels(View(), PixelView{pixels.Data(), width_, height_, pitch, layout}, TPoint{0, 0});
         pixels_ = std::move(pixels);
         pitch_ = pitch;
     }
@@ -63,7 +73,7 @@ void TBitmap::Assign(const RgbImage& image) {
     width_ = 0;
     height_ = 0;
     pitch_ = 0;
-    pixels_.clear();
+    pixels_ = LargeBlock{};
     SetSize(image.width, image.height);
     const ConstPixelView source{reinterpret_cast<const std::byte*>(image.pixels.data()), image.width, image.height,
                                 static_cast<ptrdiff_t>(image.width) * 3, PixelLayout::Rgb888};
@@ -78,7 +88,9 @@ void TBitmap::Assign(const TBitmap& other) {
     width_ = other.width_;
     height_ = other.height_;
     pitch_ = other.pitch_;
-    pixels_ = other.pixels_;
+    // Every byte is copied, padding included.
+    pixels_ = LargeBlock::Allocate(other.pixels_.Size(), BlockFill::Overwritten);
+    if (other.pixels_.Size() > 0) std::memcpy(pixels_.Data(), other.pixels_.Data(), other.pixels_.Size());
 }
 
 TCanvas& TBitmap::Canvas() {
@@ -86,8 +98,8 @@ TCanvas& TBitmap::Canvas() {
     return *canvas_;
 }
 
-void* TBitmap::ScanLine(int32_t y) { return pixels_.data() + y * pitch_; }
-const void* TBitmap::ScanLine(int32_t y) const { return pixels_.data() + y * pitch_; }
+void* TBitmap::ScanLine(int32_t y) { return pixels_.Data() + y * pitch_; }
+const void* TBitmap::ScanLine(int32_t y) const { return pixels_.Data() + y * pitch_; }
 
 Rgb888 TBitmap::PixelColor(int32_t x, int32_t y) const {
     const ConstPixelView v = View();

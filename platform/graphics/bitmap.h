@@ -14,8 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
+#include "platform/core/large_block.h"
 #include "platform/core/pixels.h"
 #include "platform/core/rgb_image.h"
 #include "platform/graphics/drawing_context.h"
@@ -82,7 +82,7 @@ private:
     int32_t width_ = 0;
     int32_t height_ = 0;
     ptrdiff_t pitch_ = 0;
-    std::vector<std::byte> pixels_;
+    LargeBlock pixels_;  // screen-sized pictures are mapped on their own (see LargeBlock)
     Context context_{*this};
     std::unique_ptr<TCanvas> canvas_;
 };

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/worker_pool.h"
 #include "platform/graphics/pixel_ops.h"
 
 namespace orrin {
@@ -71,6 +72,29 @@ void GatherRow(const ConstPixelView& src, int32_t sy, const PixelView& dst, int3
     }
 }
 
+// Screen-sized drawing is shared out among the workers in bands of rows;
+// below this many output bytes one thread is quicker than handing work out.
+constexpr size_t kParallelBytes = size_t{1} << 20;
+constexpr int32_t kBandsPerThread = 4;
+
+// Calls band(first, last) over [first, last) rows, in bands on the workers
+// when the output is large enough to be worth it.
+template <class Band>
+void ForRowBands(int32_t first, int32_t last, size_t rowBytes, const Band& band) {
+    const int32_t rows = last - first;
+    if (rows <= 1 || rowBytes * static_cast<size_t>(rows) < kParallelBytes || WorkerPool::OnWorker()) {
+        band(first, last);
+        return;
+    }
+    WorkerPool& pool = Workers();
+    const int32_t bands = std::min(rows, (pool.Size() + 1) * kBandsPerThread);
+    pool.ParallelFor(bands, [&](int32_t b) {
+        const auto from = static_cast<int32_t>(first + int64_t{rows} * b / bands);
+        const auto to = static_cast<int32_t>(first + int64_t{rows} * (b + 1) / bands);
+        if (from < to) band(from, to);
+    });
+}
+
 }  // namespace
 
 void CopyPixels(const ConstPixelView& src, const PixelView& dst, TPoint at) {
@@ -80,10 +104,20 @@ void CopyPixels(const ConstPixelView& src, const PixelView& dst, TPoint at) {
     if (xs.Empty() || ys.Empty()) return;
     const int32_t count = xs.last - xs.first;
     const int32_t sx = static_cast<int32_t>(xs.first - int64_t{at.x});
-    for (int32_t dy = ys.first; dy < ys.last; ++dy) {
-        const int32_t sy = static_cast<int32_t>(dy - int64_t{at.y});
-        ConvertSpan(src, sy, sx, dst, dy, xs.first, count);
-    }
+    const auto rowBytes = static_cast<size_t>(count) * static_cast<size_t>(BytesPerPixel(dst.layout));
+    // Rows of one picture may overlap themselves (a copy within one bitmap): only then keep to one thread.
+    const auto srcStart = reinterpret_cast<uintptr_t>(src.data);
+    const auto dstStart = reinterpret_cast<uintptr_t>(dst.data);
+    const bool overlapping = srcStart < dstStart + static_cast<uintptr_t>(dst.pitch * dst.height) &&
+                             dstStart < srcStart + static_cast<uintptr_t>(src.pitch * src.height);
+    const auto rows = [&](int32_t from, int32_t to) {
+        for (int32_t dy = from; dy < to; ++dy) {
+            const int32_t sy = static_cast<int32_t>(dy - int64_t{at.y});
+            ConvertSpan(src, sy, sx, dst, dy, xs.first, count);
+        }
+    };
+    if (overlapping) rows(ys.first, ys.last);
+    else ForRowBands(ys.first, ys.last, rowBytes, rows);
 }
 
 void StretchPixels(const ConstPixelView& src, const PixelView& dst, const TRect& into) {
@@ -101,18 +135,20 @@ void StretchPixels(const ConstPixelView& src, const PixelView& dst, const TRect&
         columns[static_cast<size_t>(x - xs.first)] = NearestSource(d, src.width, static_cast<int32_t>(rw));
     }
     const size_t rowBytes = columns.size() * static_cast<size_t>(BytesPerPixel(dst.layout));
-    int32_t previousSource = -1;
-    for (int32_t y = ys.first; y < ys.last; ++y) {
-        const auto d = static_cast<int32_t>(y - int64_t{into.top});
-        const int32_t sy = NearestSource(d, src.height, static_cast<int32_t>(rh));
-        std::byte* out = dst.data + y * dst.pitch + static_cast<ptrdiff_t>(xs.first) * BytesPerPixel(dst.layout);
-        if (sy == previousSource) {
-            std::memcpy(out, out - dst.pitch, rowBytes);  // a repeated row
-        } else {
-            GatherRow(src, sy, dst, y, xs.first, columns);
+    ForRowBands(ys.first, ys.last, rowBytes, [&](int32_t from, int32_t to) {
+        int32_t previousSource = -1;  // each band gathers its own first row
+        for (int32_t y = from; y < to; ++y) {
+            const auto d = static_cast<int32_t>(y - int64_t{into.top});
+            const int32_t sy = NearestSource(d, src.height, static_cast<int32_t>(rh));
+            std::byte* out = dst.data + y * dst.pitch + static_cast<ptrdiff_t>(xs.first) * BytesPerPixel(dst.layout);
+            if (sy == previousSource) {
+                std::memcpy(out, out - dst.pitch, rowBytes);  // a repeated row
+            } else {
+                GatherRow(src, sy, dst, y, xs.first, columns);
+            }
+            previousSource = sy;
         }
-        previousSource = sy;
-    }
+    });
 }
 
 }  // namespace orrin

@@ -1,21 +1,26 @@
 // Taking the display and giving it back: every failure the set-up knows,
-// forced through the device's fault hook, the strips' colour keys, the tile
-// grid, and the teardown's repeated and early calls.
+// forced through the device's fault hook (in the set-up and for the pictures
+// made after it), the strips' colour keys, the pictures on their surfaces,
+// the tile grid, and the teardown's repeated and early calls.
 
 #include <QGuiApplication>
-#include <algorithm>
 #include <QScreen>
+#include <QThread>
+#include <algorithm>
 
 #include "platform/core/cursor.h"
 #include "platform/core/pixels.h"
+#include "platform/graphics/pixel_ops.h"
+#include "platform/imaging/jpeg_image.h"
 #include "tests/saver/saver_window_fixture.h"
 
 namespace orrin::test {
 namespace {
 
 // Calls of CreateSurface during the set-up: the primary first, then the four
-// strips (tile strip, kaede0, kaede1, kaede2), then the ten pictures; GetDC,
-// ReleaseDC and Lock: the four strips, then (GetDC, ReleaseDC) the pictures.
+// strips (tile strip, kaede0, kaede1, kaede2), then the first picture; the
+// other nine follow while it is shown. GetDC, ReleaseDC and Lock: the four
+// strips, then (GetDC, ReleaseDC) the pictures.
 constexpr int kFirstPictureSurface = 6;
 constexpr int kLastPictureSurface = 15;
 constexpr int kFirstPictureDC = 5;
@@ -52,13 +57,12 @@ TEST_F(InitDisplayTest, EveryFailureReleasesTheDisplayAndClosesTheWindowAfterIts
         {"loading a strip raises in its key", DisplayOp::SetColorKey, 1, true, 0, {kInitFailed}},
         {"first picture surface", DisplayOp::CreateSurface, kFirstPictureSurface, false, DDERR_OUTOFVIDEOMEMORY,
          {"step020", kInitFailed}},
-        {"last picture surface", DisplayOp::CreateSurface, kLastPictureSurface, false, DDERR_OUTOFMEMORY,
-         {"step020", kInitFailed}},
         {"first picture context", DisplayOp::GetDC, kFirstPictureDC, false, DDERR_GENERIC, {"step022", kInitFailed}},
-        {"last picture context", DisplayOp::GetDC, kLastPictureDC, false, DDERR_SURFACEBUSY, {"step022", kInitFailed}},
-        {"picture surface creation raises", DisplayOp::CreateSurface, 8, true, 0, {"step021", kInitFailed}},
+        {"picture surface creation raises", DisplayOp::CreateSurface, kFirstPictureSurface, true, 0,
+         {"step021", kInitFailed}},
         {"picture context raises", DisplayOp::GetDC, kFirstPictureDC, true, 0, {"step021", kInitFailed}},
-        {"giving a picture's context back raises", DisplayOp::ReleaseDC, 10, true, 0, {"step021", kInitFailed}},
+        {"giving a picture's context back raises", DisplayOp::ReleaseDC, kFirstPictureDC, true, 0,
+         {"step021", kInitFailed}},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.where);
@@ -80,6 +84,77 @@ TEST_F(InitDisplayTest, EveryFailureReleasesTheDisplayAndClosesTheWindowAfterIts
         EXPECT_FALSE(Application().OnIdle);
         EXPECT_EQ(form->frames.FrameCount(), 0);
         EXPECT_TRUE(form->ReleaseDisplay());
+    }
+}
+
+// The other nine pictures go on their surfaces after the set-up, as each is
+// made, or all at once when the first switch comes first. Either way a
+// failure there brings the same messages and the same end as in the set-up.
+TEST_F(InitDisplayTest, APictureMadeWhileTheFirstIsShownFailsAsTheSetUpWould) {
+    const FailureCase cases[] = {
+        {"second picture surface", DisplayOp::CreateSurface, kFirstPictureSurface + 1, false, DDERR_OUTOFVIDEOMEMORY,
+         {"step020", kInitFailed}},
+        {"last picture surface", DisplayOp::CreateSurface, kLastPictureSurface, false, DDERR_OUTOFMEMORY,
+         {"step020", kInitFailed}},
+        {"last picture context", DisplayOp::GetDC, kLastPictureDC, false, DDERR_SURFACEBUSY, {"step022", kInitFailed}},
+        {"picture surface creation raises", DisplayOp::CreateSurface, 8, true, 0, {"step021", kInitFailed}},
+        {"giving a picture's context back raises", DisplayOp::ReleaseDC, 10, true, 0, {"step021", kInitFailed}},
+    };
+    for (const bool atTheSwitch : {false, true}) {
+        for (const FailureCase& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.where << (atTheSwitch ? ", at the first switch" : ", as made"));
+            Fresh();
+            DisplayFaults::Reset();
+            if (c.raise) DisplayFaults::SetThrow(c.op, "forced", c.nth);
+            else DisplayFaults::Set(c.op, c.code, c.nth);
+
+            RecordedTForm1* form = Create();
+            ASSERT_TRUE(boxes.empty()) << "the set-up itself went well";
+            ASSERT_TRUE(form->directDraw);
+            if (atTheSwitch) {
+                form->Timer3Timer();
+            } else {
+                for (int spin = 0; spin < 2000 && !form->Closed(); ++spin) {
+                    Application().ProcessMessages();
+                    QThread::msleep(5);
+                }
+            }
+
+            EXPECT_EQ(DisplayFaults::Calls(c.op), c.nth);
+            EXPECT_EQ(boxes, c.messages);
+            EXPECT_TRUE(form->Closed());
+            ExpectDisplayReleased(*form);
+            EXPECT_TRUE(form->ReleaseDisplay());
+        }
+    }
+}
+
+// Made on the workers, in bands of rows: each surface holds its own picture
+// stretched as one thread would, nearest neighbour, truncated to 16 bits.
+TEST_F(InitDisplayTest, EveryPictureReachesItsOwnSurfaceStretchedToTheScreen) {
+    RecordedTForm1* form = Create();
+    ASSERT_TRUE(boxes.empty());
+    for (int spin = 0; spin < 2000; ++spin) {
+        if (std::all_of(form->pictureSurface.begin(), form->pictureSurface.end(), [](const auto& p) { return p != nullptr; }))
+            break;
+        Application().ProcessMessages();
+        QThread::msleep(5);
+    }
+    const int32_t w = form->displayWidth;
+    const int32_t h = form->displayHeight;
+    for (int k = 0; k < kPictureCount; ++k) {
+        SCOPED_TRACE(form->Image[k].Name());
+        ASSERT_TRUE(form->pictureSurface[k] && form->pictureSurface[k]->surface);
+        EXPECT_FALSE(form->pictureBitmap[k]) << "a picture on its surface lets its bitmap go";
+        const RgbImage decoded = DecodeJpeg(form->Image[k].Picture());
+        const std::vector<Rgb565> pixels = ReadSurface(form->pictureSurface[k]->surface.Get());
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h);
+        int64_t wrong = 0;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                wrong += pixels[static_cast<size_t>(y) * w + x] !=
+                         ToRgb565(decoded.At(NearestSource(x, decoded.width, w), NearestSource(y, decoded.height, h)));
+        EXPECT_EQ(wrong, 0);
     }
 }
 
@@ -159,6 +234,7 @@ TEST_F(InitDisplayTest, ARefusedStripContextOrLockLeavesThatStripWithoutAKeyAndT
             // A refused context leaves the strip unfilled; a refused lock comes after the fill.
             EXPECT_EQ(blank, op == DisplayOp::GetDC);
             // Every picture and every leaf is there all the same.
+            form->PicturesMadeInBackground(true);
             for (const auto& picture : form->pictureSurface) EXPECT_TRUE(picture && picture->surface);
             for (const auto& pool : form->leafPool)
                 for (const auto& leaf : pool) EXPECT_TRUE(leaf);
@@ -174,6 +250,9 @@ TEST_F(InitDisplayTest, ASuccessfulSetUpHoldsEverySurfaceAtTheScreenSize) {
     EXPECT_EQ(form->displayHeight, screen.height());
     EXPECT_EQ(form->displayBitDepth, 16);
     EXPECT_EQ(form->ExclusiveOwner() != nullptr, true);
+    // The first picture is on its surface when the set-up ends; the others by the first switch.
+    ASSERT_TRUE(form->pictureSurface[0] && form->pictureSurface[0]->surface);
+    form->PicturesMadeInBackground(true);
     for (const auto& picture : form->pictureSurface) {
         ASSERT_TRUE(picture && picture->surface);
         DDSURFACEDESC desc{};
@@ -184,7 +263,7 @@ TEST_F(InitDisplayTest, ASuccessfulSetUpHoldsEverySurfaceAtTheScreenSize) {
         DDCOLORKEY key{};
         EXPECT_EQ(picture->surface->GetColorKey(DDCKEY_SRCBLT, &key), DDERR_NOCOLORKEY);
     }
-    for (const auto& bitmap : form->pictureBitmap) ASSERT_TRUE(bitmap);
+    for (const auto& bitmap : form->pictureBitmap) EXPECT_FALSE(bitmap) << "let go once on its surface";
     for (const auto& pool : form->leafPool)
         for (const auto& leaf : pool) EXPECT_TRUE(leaf);
     // Held for the saver: the cursor hidden, the switch timer running, the frame loop hooked.

@@ -24,6 +24,7 @@ protected:
         RecordedTForm1* form = Create();
         EXPECT_TRUE(boxes.empty());
         EXPECT_TRUE(form->directDraw);
+        form->PicturesMadeInBackground(true);  // all ten on their surfaces, as before any switch
         width = form->displayWidth;
         height = form->displayHeight;
         for (int i = 0; i < kPictureCount; ++i) pictures[i] = ReadSurface(form->pictureSurface[i]->surface.Get());

@@ -89,7 +89,23 @@ TEST_P(StretchTest, EachDestinationPixelSamplesFloorOfScaledIndex) {
 INSTANTIATE_TEST_SUITE_P(Sizes, StretchTest,
                          ::testing::Values(StretchCase{2, 2, 5, 5}, StretchCase{3, 1, 7, 2}, StretchCase{7, 5, 3, 2},
                                            StretchCase{1027, 4, 1024, 3}, StretchCase{1024, 2, 1027, 4},
-                                           StretchCase{5, 5, 5, 5}, StretchCase{1, 1, 9, 9}));
+                                           StretchCase{5, 5, 5, 5}, StretchCase{1, 1, 9, 9},
+                                           // Screen-sized: drawn in bands of rows on the workers.
+                                           StretchCase{1027, 768, 1920, 1080}, StretchCase{1027, 768, 1000, 600},
+                                           StretchCase{7, 5, 1200, 1000}));
+
+// Large enough to be shared out in bands of rows, and clipped on two sides.
+TEST(CanvasTest, ALargeDrawLandsEveryRowWhereItBelongs) {
+    auto source = Coded(1500, 800);
+    auto target = Device(1400, 900);
+    target->Canvas().Draw(-50, 30, *source);
+    for (int y = 0; y < 900; ++y) {
+        for (int x = 0; x < 1400; ++x) {
+            const int sx = x + 50, sy = y - 30;
+            ASSERT_EQ(target->Pixel565(x, y), sy >= 0 && sy < 800 ? source->Pixel565(sx, sy) : 0) << x << "," << y;
+        }
+    }
+}
 
 TEST(StretchTest, ShrinkingFrom1027To1024DropsExactlyThreeColumns) {
     auto source = Coded(1027, 1);
