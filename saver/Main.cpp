@@ -52,7 +52,7 @@ TForm1::TForm1() {
         if (state != Qt::ApplicationActive) Application().Guarded([this] { ApplicationEvents1Deactivate(); });
     });
     const XWindowId parent = previewMode ? previewParent : hostWindow;
-    if (parent != 0) {
+    if (previewMode || parent != 0) {
         // Created as a child of the host's window: a handle that names no window fails the creation.
         if (!IsWindow(parent)) throw EWindowError("ウィンドウを作成できません");
         winId();
