@@ -4,9 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QWindow>
-#include <cmath>
 #include <ctime>
 
 #include "app/preview_globals.h"

@@ -57,6 +57,7 @@ public:
     // Event handlers, public so that tests can drive them as the window system would.
     void FormKeyDown();
     void FormMouseDown();
+    // The pointer's desktop position in device pixels, like cursorOrigin.
     void FormMouseMove(int32_t x, int32_t y);
     void Timer2Timer();
     void Timer3Timer();
