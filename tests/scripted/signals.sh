@@ -51,6 +51,17 @@ term "$pid" "/s running"
 expect_exit "$pid" 1 0 "-window-id naming no window"
 grep -qx "orrin: ウィンドウを作成できません." "$WORK/err" || fail "-window-id naming no window: $(cat "$WORK/err")"
 
+# Inside a live daemon's window the set-up's and the frame loop's boxes are lines too.
+hostid=$(start_host 320 240)
+for case in "no-picture-surface:step020 初期化に失敗しました" "no-background:step031"; do
+    fault=${case%%:*} lines=${case#*:}
+    "$faulty" "$fault" -window-id "$hostid" 2>"$WORK/err" & pid=$!
+    expect_exit "$pid" 3 0 "$fault inside a daemon's window"
+    want=$(for l in $lines; do echo "orrin: $l"; done)
+    [ "$(grep '^orrin: ' "$WORK/err" || true)" = "$want" ] || fail "$fault inside a daemon's window: $(cat "$WORK/err")"
+done
+kill "$(cat "$WORK/host.pid")"; rm -f "$WORK/host.pid"
+
 # A stale XSCREENSAVER_WINDOW is ignored: the saver runs full screen, a window of its own.
 XSCREENSAVER_WINDOW=0x7fffff01 "$orrin" -root & pid=$!
 id=$(wait_for_window '^Veltrane$')
@@ -58,4 +69,14 @@ sleep 1
 xwininfo -id "$id" | grep -q 'geometry 1024x768+0+0' || fail "stale XSCREENSAVER_WINDOW: not full screen: $(xwininfo -id "$id" | grep geometry)"
 xwininfo -id "$id" -tree | grep -q 'Parent window id: .* (the root window)' || fail "stale XSCREENSAVER_WINDOW: not a top-level window"
 term "$pid" "stale XSCREENSAVER_WINDOW"
+
+# The X server going away: Qt ends the program itself, and with status 0.
+for mode in /s /c; do
+    start_xvfb 640x480
+    "$orrin" "$mode" & pid=$!
+    wait_for_window '^(Veltrane|Form2)$' >/dev/null
+    sleep 0.5
+    kill "$XVFB_PID"
+    expect_exit "$pid" 2 0 "$mode when the X server went away"
+done
 echo "signals: all passed"
