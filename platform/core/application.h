@@ -92,7 +92,8 @@ public:
     // A termination signal has arrived: the program is on its way out.
     bool Ending() const { return ending_; }
 
-    // Test hook: when set, message boxes are handed to it instead of shown.
+    // Test hook: when set, message boxes that would be shown are handed to it
+    // instead (unattended or ending, they are still written as lines).
     using MessageBoxHook = std::function<void(MessageBoxKind, const std::string& caption, const std::string& text)>;
     void SetMessageBoxHook(MessageBoxHook hook) { messageBoxHook_ = std::move(hook); }
 
