@@ -48,7 +48,7 @@ term "$pid" "/s running"
 
 # A daemon's window that is gone: one error line instead of a box nobody could answer.
 "$orrin" -window-id 0x7fffff01 2>"$WORK/err" & pid=$!
-expect_exit "$pid" 1 0 "-window-id naming no window"
+expect_exit "$pid" 5 0 "-window-id naming no window"
 grep -qx "orrin: ウィンドウを作成できません." "$WORK/err" || fail "-window-id naming no window: $(cat "$WORK/err")"
 
 # Inside a live daemon's window the set-up's and the frame loop's boxes are lines too.
@@ -56,7 +56,7 @@ hostid=$(start_host 320 240)
 for case in "no-picture-surface:step020 初期化に失敗しました" "no-background:step031"; do
     fault=${case%%:*} lines=${case#*:}
     "$faulty" "$fault" -window-id "$hostid" 2>"$WORK/err" & pid=$!
-    expect_exit "$pid" 3 0 "$fault inside a daemon's window"
+    expect_exit "$pid" 10 0 "$fault inside a daemon's window"
     want=$(for l in $lines; do echo "orrin: $l"; done)
     [ "$(grep '^orrin: ' "$WORK/err" || true)" = "$want" ] || fail "$fault inside a daemon's window: $(cat "$WORK/err")"
 done
@@ -77,6 +77,6 @@ for mode in /s /c; do
     wait_for_window '^(Veltrane|Form2)$' >/dev/null
     sleep 0.5
     kill "$XVFB_PID"
-    expect_exit "$pid" 2 0 "$mode when the X server went away"
+    expect_exit "$pid" 5 0 "$mode when the X server went away"
 done
 echo "signals: all passed"
