@@ -31,7 +31,13 @@ int RunOrrin(int& argc, char** argv) {
             case Mode::Saver: {
                 std::vector<std::string> arguments;
                 for (int i = 1; i <= ParamCount(); ++i) arguments.push_back(ParamStr(i));
-                if (const auto host = ChooseHostWindow(arguments, std::getenv("XSCREENSAVER_WINDOW"))) hostWindow = *host;
+                // Inside a daemon's window nobody could answer a box, not even
+                // the one that says the daemon's window is unusable.
+                app.SetUnattended(HostWindowOnCommandLine(arguments));
+                if (const auto host = ChooseHostWindow(arguments, std::getenv("XSCREENSAVER_WINDOW"), IsWindow)) {
+                    hostWindow = *host;
+                    app.SetUnattended(true);
+                }
                 app.CreateForm(Form1);
                 break;
             }

@@ -4,9 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QWindow>
-#include <cmath>
 #include <ctime>
 
 #include "app/preview_globals.h"
@@ -14,6 +12,7 @@
 #include "platform/core/cursor.h"
 #include "platform/core/exception.h"
 #include "platform/core/host_window.h"
+#include "platform/core/monitors.h"
 #include "platform/core/x11.h"
 #include "platform/display/qt_presenter.h"
 #include "platform/graphics/canvas.h"
@@ -53,7 +52,7 @@ TForm1::TForm1() {
         if (state != Qt::ApplicationActive) Application().Guarded([this] { ApplicationEvents1Deactivate(); });
     });
     const XWindowId parent = previewMode ? previewParent : hostWindow;
-    if (parent != 0) {
+    if (previewMode || parent != 0) {
         // Created as a child of the host's window: a handle that names no window fails the creation.
         if (!IsWindow(parent)) throw EWindowError("ウィンドウを作成できません");
         winId();
@@ -64,35 +63,29 @@ TForm1::TForm1() {
         hostWatcher_ = HostWindowWatcher::Create(parent);
         if (hostWatcher_) {
             hostWatcher_->OnGone = [this] { Application().Guarded([this] { ExitSaver(); }); };
-            hostWatcher_->OnResized = [this](TSize size) { Application().Guarded([this, size] { HostResized(size); }); };
+            hostWatcher_->OnResized = [this](TSize) { Application().Guarded([this] { DisplayTargetChanged(); }); };
         }
     }
 }
 
 bool TForm1::InHostWindow() const { return !previewMode && hostWindow != 0; }
 
-TSize TForm1::DisplayTargetSize() const {
+TRect TForm1::DisplayTargetRect() const {
     if (InHostWindow()) {
+        if (hostWatcher_) return Bounds(0, 0, hostWatcher_->Size().width, hostWatcher_->Size().height);
         TRect host{};
-        if (hostWatcher_) return hostWatcher_->Size();
-        if (GetWindowRect(hostWindow, host)) return TSize{host.Width(), host.Height()};
-        return TSize{ClientWidth(), ClientHeight()};
+        if (GetWindowRect(hostWindow, host)) return Bounds(0, 0, host.Width(), host.Height());
+        return Bounds(0, 0, ClientWidth(), ClientHeight());
     }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return {};
-    const QSize logical = screen->geometry().size();
-    const double ratio = screen->devicePixelRatio();
-    return TSize{static_cast<int32_t>(std::lround(logical.width() * ratio)),
-                 static_cast<int32_t>(std::lround(logical.height() * ratio))};
+    return PrimaryMonitorRect();
 }
 
-// The host's window changed size: the display is taken again at the new size,
-// pictures scaled anew; the slideshow goes on where it was.
-void TForm1::HostResized(TSize size) {
-    if (!InHostWindow() || Closed()) return;
-    const double ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
-    setGeometry(0, 0, static_cast<int>(std::lround(size.width / ratio)), static_cast<int>(std::lround(size.height / ratio)));
-    if (!directDraw) return;
+// The window follows; a display of another size is taken again at the new
+// size, pictures scaled anew; the slideshow goes on where it was.
+void TForm1::DisplayTargetChanged() {
+    if (previewMode || Closed()) return;
+    PlaceInDevicePixels(*this, DisplayTargetRect());
+    if (!directDraw || (displayWidth == ClientWidth() && displayHeight == ClientHeight())) return;
     ReleaseDisplay();
     if (InitDisplay()) {
         ShowMessage("初期化に失敗しました");
@@ -104,25 +97,21 @@ TForm1::~TForm1() = default;
 
 Presenter& TForm1::GetPresenter() { return *presenter_; }
 
-int32_t TForm1::ClientWidth() const { return static_cast<int32_t>(width() * devicePixelRatioF() + 0.5); }
-int32_t TForm1::ClientHeight() const { return static_cast<int32_t>(height() * devicePixelRatioF() + 0.5); }
+int32_t TForm1::ClientWidth() const { return ClientSizeInDevicePixels(*this).width; }
+int32_t TForm1::ClientHeight() const { return ClientSizeInDevicePixels(*this).height; }
 
 void TForm1::FormCreate() {
     Settings = LoadSettings();
     if (!previewMode) ApplyCommandLineOptions(Settings);  // for this run only, never stored
     leafCount = DeriveLeafCounts(Settings);
     if (previewMode) {
-        setGeometry(0, 0, previewRect.right - previewRect.left, previewRect.bottom - previewRect.top);
+        // The host's rectangle is in device pixels, whatever the ratio.
+        PlaceInDevicePixels(*this, Bounds(0, 0, previewRect.right - previewRect.left, previewRect.bottom - previewRect.top));
         Timer2.SetEnabled(true);
         return;
     }
-    if (InHostWindow()) {
-        const TSize size = DisplayTargetSize();
-        setGeometry(0, 0, size.width, size.height);
-    } else {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
-        setCursor(Qt::BlankCursor);
-    }
+    PlaceInDevicePixels(*this, DisplayTargetRect());
+    if (!InHostWindow()) setCursor(Qt::BlankCursor);
     RandSeed(static_cast<uint32_t>(std::time(nullptr)));
     if (InitDisplay()) {
         ShowMessage("初期化に失敗しました");
@@ -147,6 +136,16 @@ void TForm1::ShowForm() {
     showFullScreen();
     raise();
     activateWindow();
+    CoverOtherMonitors();
+}
+
+// Every other monitor goes black, and input there ends the saver as it does here.
+void TForm1::CoverOtherMonitors() {
+    monitorCovers_ = std::make_unique<MonitorCovers>();
+    monitorCovers_->OnKey = [this] { Application().Guarded([this] { FormKeyDown(); }); };
+    monitorCovers_->OnButton = [this] { Application().Guarded([this] { FormMouseDown(); }); };
+    monitorCovers_->OnMove = [this](TPoint p) { Application().Guarded([this, p] { FormMouseMove(p.x, p.y); }); };
+    monitorCovers_->OnMonitorsChanged = [this] { Application().Guarded([this] { DisplayTargetChanged(); }); };
 }
 
 // The application has no window of its own here that could show a taskbar
@@ -212,12 +211,14 @@ void TForm1::Timer2Timer() {
 
 void TForm1::FormClose(TCloseAction& action) {
     ReleaseDisplay();
+    if (monitorCovers_) monitorCovers_->Hide();
     action = TCloseAction::caFree;
 }
 
 void TForm1::FormDestroy() {
     Application().OnIdle = nullptr;  // the frame loop is this window's and goes with it
     ReleaseDisplay();
+    monitorCovers_.reset();
     tileStrip.reset();
     for (auto& strip : leafStrip) strip.reset();
     ShowCursor(true);
@@ -230,8 +231,11 @@ void TForm1::mousePressEvent(QMouseEvent*) { Application().Guarded([this] { Form
 void TForm1::mouseDoubleClickEvent(QMouseEvent*) { Application().Guarded([this] { FormMouseDown(); }); }
 
 void TForm1::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    Application().Guarded([&] { FormMouseMove(p.x(), p.y()); });
+    // Measured on the desktop in device pixels, like cursorOrigin: the window
+    // need not start at the desktop's origin, and the covers of the other
+    // monitors report the same way.
+    const TPoint p = PointerDevicePosition(event->globalPosition());
+    Application().Guarded([&] { FormMouseMove(p.x, p.y); });
 }
 
 void TForm1::paintEvent(QPaintEvent*) {

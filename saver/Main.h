@@ -24,6 +24,7 @@ namespace orrin {
 
 class QtPresenter;
 class HostWindowWatcher;
+class MonitorCovers;
 
 inline constexpr int kPictureCount = 10;
 
@@ -57,6 +58,7 @@ public:
     // Event handlers, public so that tests can drive them as the window system would.
     void FormKeyDown();
     void FormMouseDown();
+    // The pointer's desktop position in device pixels, like cursorOrigin.
     void FormMouseMove(int32_t x, int32_t y);
     void Timer2Timer();
     void Timer3Timer();
@@ -112,9 +114,12 @@ protected:
 private:
     // Saver mode inside a screen-saver host's window: the host owns input and ends the saver.
     bool InHostWindow() const;
-    // The size the display takes: the screen's, or the host window's.
-    TSize DisplayTargetSize() const;
-    void HostResized(TSize size);
+    // Where the display goes, in device pixels: the primary monitor at its own
+    // position, or all of the host's window.
+    TRect DisplayTargetRect() const;
+    // The primary monitor or the host's window has changed.
+    void DisplayTargetChanged();
+    void CoverOtherMonitors();
     void ExitSaver();
     bool LoadStrip(const TImage& component, std::unique_ptr<SurfaceImage>& record);
     bool PutPicturesOnSurfaces();
@@ -125,6 +130,7 @@ private:
 
     std::unique_ptr<QtPresenter> presenter_;
     std::unique_ptr<HostWindowWatcher> hostWatcher_;  // the foreign window this one lives in, if any
+    std::unique_ptr<MonitorCovers> monitorCovers_;    // full screen: black over every other monitor
     QImage previewPicture_;  // painted once by the next paint, then dropped
     bool mapped_ = true;
     // The pictures after the first, made on the workers while the first is shown.

@@ -4,6 +4,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/exception.h"
+#include "platform/core/monitors.h"
 #include "platform/graphics/canvas.h"
 #include "platform/imaging/bmp_reader.h"
 #include "platform/imaging/jpeg_image.h"
@@ -28,10 +29,9 @@ int32_t TilesFor(int32_t pixels) { return pixels / 32 + (pixels % 32 != 0 ? 1 : 
 }  // namespace
 
 bool TForm1::InitDisplay() {
-    // 1. The window takes the screen's size (in a host's window, that window's).
-    const TSize screen = DisplayTargetSize();
-    const double ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
-    setGeometry(0, 0, static_cast<int>(std::lround(screen.width / ratio)), static_cast<int>(std::lround(screen.height / ratio)));
+    // 1. The window takes the screen's size in device pixels: the primary
+    // monitor at its own position (in a host's window, that window's size).
+    PlaceInDevicePixels(*this, DisplayTargetRect());
     const int32_t W = ClientWidth();
     const int32_t H = ClientHeight();
     displayWidth = W;

@@ -8,7 +8,7 @@ packages=(
   libjpeg62-turbo-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
-  xvfb xauth xdotool x11-utils imagemagick libxml2-utils
+  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick libxml2-utils
   dpkg-dev file mandoc man-db
 )
 missing=()

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "platform/core/clock.h"
+#include "platform/core/display_connection.h"
 #include "platform/core/exception.h"
 #include "platform/core/form.h"
 #include "platform/core/strings.h"
@@ -82,6 +83,7 @@ void TApplication::Finalize() {
     wakeNotifier_ = nullptr;
     if (wakeTimerFd_ >= 0) ::close(wakeTimerFd_);
     wakeTimerFd_ = -1;
+    if (qt_) ForgetDisplayConnection();
     qt_.reset();
 }
 
@@ -94,7 +96,11 @@ void TApplication::Initialize(int& argc, char** argv) {
         qt_ = std::make_unique<QApplication>(argc, argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    ending_ = false;
+    unattended_ = false;
+    openBoxes_.clear();
     InstallSignalHandlers();
+    EndWithStatusZeroWhenTheDisplayGoes();
 }
 
 void TApplication::InstallSignalHandlers() {
@@ -120,6 +126,18 @@ void TApplication::OnSignal() {
     char buf[64];
     while (::read(signalPipe[0], buf, sizeof buf) > 0) {
     }
+    ending_ = true;
+    if (!openBoxes_.empty()) {
+        // Answered as OK; the code that showed a box goes on as after OK, and
+        // the close request follows once it has (not in the middle of it).
+        for (auto it = openBoxes_.rbegin(); it != openBoxes_.rend(); ++it) (*it)->done(QMessageBox::Ok);
+        QMetaObject::invokeMethod(this, [this] { CloseMainForm(); }, Qt::QueuedConnection);
+        return;
+    }
+    CloseMainForm();
+}
+
+void TApplication::CloseMainForm() {
     // A termination signal is a close request to the main window, as from outside.
     if (mainForm_ && !mainForm_->Closed()) mainForm_->Close();
     else Terminate();
@@ -192,29 +210,35 @@ void TApplication::ShowException(const std::exception& e) { ShowErrorText(e.what
 
 void TApplication::ShowErrorText(const std::string& message) {
     const std::string text = WithFullStop(message);
-    if (messageBoxHook_) {
+    if (messageBoxHook_ && !unattended_ && !ending_) {
         messageBoxHook_(MessageBoxKind::Error, title_, text);
         return;
     }
-    if (!QCoreApplication::instance()) {
-        std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_), QString::fromStdString(text), QMessageBox::Ok);
-    box.exec();
+    RunBox(MessageBoxKind::Error, text);
 }
 
 void TApplication::ShowMessage(const std::string& text) {
-    if (messageBoxHook_) {
+    if (messageBoxHook_ && !unattended_ && !ending_) {
         messageBoxHook_(MessageBoxKind::Plain, title_, text);
         return;
     }
-    if (!QCoreApplication::instance()) {
-        std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+    RunBox(MessageBoxKind::Plain, text);
+}
+
+void TApplication::RunBox(MessageBoxKind kind, const std::string& text) {
+    if (unattended_ || ending_ || !QCoreApplication::instance()) {
+        std::string line = text;
+        for (char& c : line)
+            if (c == '\n' || c == '\r') c = ' ';
+        std::fprintf(stderr, "%s: %s\n", title_.c_str(), line.c_str());
+        std::fflush(stderr);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title_), QString::fromStdString(text), QMessageBox::Ok);
+    QMessageBox box(kind == MessageBoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    QString::fromStdString(title_), QString::fromStdString(text), QMessageBox::Ok);
+    openBoxes_.push_back(&box);
     box.exec();
+    std::erase(openBoxes_, &box);
 }
 
 void TApplication::DestroyForms() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QApplication;
+class QMessageBox;
 class QSocketNotifier;
 
 namespace orrin {
@@ -28,7 +29,9 @@ public:
 
     // Creates the Qt application from the process arguments, takes the title
     // from the program's file name and turns SIGTERM, SIGINT and SIGHUP into a
-    // close request to the main window.
+    // close request to the main window. A signal that arrives while a message
+    // box is open closes the box as OK would, and no box is shown after it.
+    // A lost display connection ends the process with status 0.
     void Initialize(int& argc, char** argv);
     bool Initialized() const { return qt_ != nullptr; }
 
@@ -81,7 +84,16 @@ public:
     // Simple modal box with an OK button and no icon, captioned with the title.
     void ShowMessage(const std::string& text);
 
-    // Test hook: when set, message boxes are handed to it instead of shown.
+    // Unattended: running inside a screen-saver daemon's window, where nobody
+    // can answer a modal box. Every box is then written to standard error as
+    // one line, "<title>: <message>", and answered as OK at once.
+    void SetUnattended(bool unattended) { unattended_ = unattended; }
+    bool Unattended() const { return unattended_; }
+    // A termination signal has arrived: the program is on its way out.
+    bool Ending() const { return ending_; }
+
+    // Test hook: when set, message boxes that would be shown are handed to it
+    // instead (unattended or ending, they are still written as lines).
     using MessageBoxHook = std::function<void(MessageBoxKind, const std::string& caption, const std::string& text)>;
     void SetMessageBoxHook(MessageBoxHook hook) { messageBoxHook_ = std::move(hook); }
 
@@ -97,12 +109,18 @@ private:
     void Adopt(std::unique_ptr<TForm> form);
     void InstallSignalHandlers();
     void OnSignal();
+    void CloseMainForm();
+    // Shows the box modally, or writes it to standard error when no box may be shown.
+    void RunBox(MessageBoxKind kind, const std::string& text);
 
     std::unique_ptr<QApplication> qt_;
     std::string title_ = "orrin";
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    bool unattended_ = false;
+    bool ending_ = false;
+    std::vector<QMessageBox*> openBoxes_;  // innermost last
     MessageBoxHook messageBoxHook_;
     QSocketNotifier* signalNotifier_ = nullptr;
     int wakeTimerFd_ = -1;

@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include "platform/core/monitors.h"
+
 namespace orrin {
 namespace {
 int displayCount = 0;
@@ -23,8 +25,7 @@ int ShowCursor(bool show) {
 int CursorDisplayCount() { return displayCount; }
 
 TPoint GetCursorPos() {
-    const QPoint p = QCursor::pos();
-    return TPoint{p.x(), p.y()};
+    return PointerDevicePosition(QPointF(QCursor::pos()));
 }
 
 }  // namespace orrin

@@ -385,6 +385,24 @@ bool MoveAside(const std::filesystem::path& path) {
     return false;
 }
 
+constexpr std::string_view kTemporaryPrefix = ".system.reg.tmp-";
+
+// A writer holds the lock from creating its temporary until it has renamed
+// it, so a temporary found by a writer that holds the lock belongs to one
+// that died mid-write: its process is gone (whether or not its id has been
+// reused since). Removing them here keeps killed writers from piling up.
+void RemoveDeadWritersTemporaries(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= kTemporaryPrefix.size() || name.compare(0, kTemporaryPrefix.size(), kTemporaryPrefix) != 0)
+            continue;
+        const std::string_view pid = std::string_view(name).substr(kTemporaryPrefix.size());
+        if (pid.find_first_not_of("0123456789") != std::string_view::npos) continue;
+        ::unlink(it->path().c_str());
+    }
+}
+
 bool WriteAll(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
@@ -456,7 +474,8 @@ bool HiveFile::UpdateWith(const std::function<void(HiveDocument&)>& change) cons
     change(snap.document);
     const std::string text = snap.document.Serialize();
 
-    const auto temp = target.parent_path() / (".system.reg.tmp-" + std::to_string(::getpid()));
+    RemoveDeadWritersTemporaries(target.parent_path());
+    const auto temp = target.parent_path() / (std::string(kTemporaryPrefix) + std::to_string(::getpid()));
     mode_t mode = 0644;
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;

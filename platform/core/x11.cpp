@@ -34,6 +34,20 @@ bool IsWindow(XWindowId window) {
     return reply != nullptr;
 }
 
+bool QueryPointer(TPoint& position) {
+    // Asked on every pointer move: one connection kept for the process.
+    static Connection c;
+    if (c && xcb_connection_has_error(c.get())) c.reset();
+    if (!c) c = Connect();
+    if (!c) return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data;
+    if (!screen) return false;
+    auto pointer = Owned(xcb_query_pointer_reply(c.get(), xcb_query_pointer(c.get(), screen->root), nullptr));
+    if (!pointer) return false;
+    position = TPoint{pointer->root_x, pointer->root_y};
+    return true;
+}
+
 bool ShowWindow(XWindowId window, int command) {
     auto c = Connect();
     if (!c || !IsWindow(window)) return false;

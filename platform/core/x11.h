@@ -19,5 +19,7 @@ bool ShowWindow(XWindowId window, int command);
 // False, and the rectangle unchanged, when there is no such window.
 bool GetWindowRect(XWindowId window, TRect& rect);
 bool IsWindow(XWindowId window);
+// The pointer's position on the desktop in device pixels. False without a display.
+bool QueryPointer(TPoint& position);
 
 }  // namespace orrin

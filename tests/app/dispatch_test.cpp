@@ -75,11 +75,31 @@ TEST_F(DispatchTest, ABadPreviewHandleShowsTheConversionErrorAndCreatesNoWindow)
 }
 
 TEST_F(DispatchTest, APreviewHandleThatNamesNoWindowFailsTheWindowCreation) {
-    EXPECT_EQ(Run({"/p", "+00123"}, false), 0);
-    EXPECT_EQ(previewParent, 123u);
-    EXPECT_TRUE(previewMode);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "ウィンドウを作成できません.");
+    for (const auto& [handle, parent] : {std::pair{"+00123", 123u}, std::pair{"0", 0u}}) {
+        boxes.clear();
+        EXPECT_EQ(Run({"/p", handle}, false), 0);
+        EXPECT_EQ(previewParent, parent);
+        EXPECT_TRUE(previewMode);
+        EXPECT_EQ(Form1, nullptr) << handle;
+        EXPECT_EQ(boxes, std::vector<std::string>{"ウィンドウを作成できません."}) << handle;
+    }
+}
+
+// Inside a daemon's window nobody can answer a box: the error is one line on standard error.
+TEST_F(DispatchTest, ADaemonWindowThatNamesNoWindowIsAnErrorLineNotABox) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"-window-id", "0x7fffff01"}, "orrin: ウィンドウを作成できません.\n"},
+        {{"-root", "--window-id", "0"}, "orrin: ウィンドウを作成できません.\n"},
+        {{"-window-id", "abc"}, "orrin: 'abc' は整数ではありません.\n"},
+    };
+    for (const auto& [args, line] : cases) {
+        boxes.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(args, false), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), line) << args.back();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(Form1, nullptr);
+    }
 }
 
 TEST_F(DispatchTest, SettingsModeOpensTheDialogAndLeavesThePreviewGlobals) {

@@ -7,6 +7,10 @@
 namespace orrin {
 namespace {
 
+// Every id names a window but this one, a window that has gone.
+constexpr uint32_t kGone = 0x2c00001;
+bool Exists(uint32_t id) { return id != kGone; }
+
 struct Case {
     std::vector<std::string> args;
     const char* environment;
@@ -28,17 +32,24 @@ TEST(ChooseHostWindow, CommandLineWinsOverTheEnvironment) {
         {{"-root"}, "not a window", std::nullopt},  // an unusable environment value: full screen
         {{"-root"}, "", std::nullopt},
         {{"-root"}, "0", std::nullopt},
+        {{"-root"}, "0x2c00001", std::nullopt},  // a stale value left by a daemon: full screen
+        {{"-window-id", "0x400001"}, "0x2c00001", 0x400001},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ChooseHostWindow(c.args, c.environment), c.window)
+        EXPECT_EQ(ChooseHostWindow(c.args, c.environment, Exists), c.window)
             << (c.args.empty() ? "" : c.args[0]) << " / " << (c.environment ? c.environment : "(unset)");
     }
 }
 
-TEST(ChooseHostWindow, ACommandLineIdThatIsNoNumberIsAConversionError) {
+TEST(ChooseHostWindow, AnUnusableCommandLineIdIsAnError) {
     for (const auto& args : {std::vector<std::string>{"-window-id", "abc"}, std::vector<std::string>{"--window-id"}}) {
-        EXPECT_THROW(ChooseHostWindow(args, "0x2a00007"), EConvertError);
+        EXPECT_THROW(ChooseHostWindow(args, "0x2a00007", Exists), EConvertError);
+        EXPECT_TRUE(HostWindowOnCommandLine(args));
     }
+    for (const auto& args : {std::vector<std::string>{"-window-id", "0x2c00001"}, std::vector<std::string>{"-window-id", "0"}}) {
+        EXPECT_THROW(ChooseHostWindow(args, "0x2a00007", Exists), EWindowError) << args[1];
+    }
+    EXPECT_FALSE(HostWindowOnCommandLine({"-root", "/s"}));
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <signal.h>
 
+#include <QApplication>
 #include <QTimer>
+#include <QWidget>
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "platform/core/exception.h"
@@ -112,6 +115,45 @@ TEST_F(ApplicationTest, ATerminationSignalIsACloseRequestToTheMainForm) {
         EXPECT_EQ(log, (std::vector<std::string>{"create", "show", "close"})) << sig;
         Application().DestroyForms();
     }
+}
+
+// With a real modal box open: the signal closes it as OK would, no box is
+// shown after it, and the main form is asked to close once the code that
+// showed the box has gone on.
+TEST_F(ApplicationTest, ATerminationSignalClosesAnOpenBoxAsOk) {
+    Application().SetMessageBoxHook(nullptr);
+    RecordingForm* form = nullptr;
+    Application().CreateForm(form, log);
+    QTimer::singleShot(50, [] { raise(SIGTERM); });
+    QTimer guard;  // a box still open after a few seconds is closed, so that a fault fails instead of hanging
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    guard.start(5000);
+    const auto start = std::chrono::steady_clock::now();
+    ShowMessage("step031");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(Application().Ending());
+    EXPECT_EQ(log, (std::vector<std::string>{"create", "show"}));
+
+    testing::internal::CaptureStderr();
+    ShowMessage("初期化に失敗しました");
+    Application().ShowErrorText("'x' は整数ではありません");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "orrin: 初期化に失敗しました\norrin: 'x' は整数ではありません.\n");
+    Application().ProcessMessages();
+    EXPECT_EQ(log.back(), "close");
+    EXPECT_TRUE(Application().Terminated());
+}
+
+TEST_F(ApplicationTest, UnattendedBoxesAreOneLineOnStandardError) {
+    Application().SetUnattended(true);
+    testing::internal::CaptureStderr();
+    ShowMessage("step020");
+    Application().ShowErrorText("first line\nsecond line");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "orrin: step020\norrin: first line second line.\n");
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ApplicationTest, AWindowManagerCloseIsTheSystemCloseCommand) {

@@ -60,8 +60,17 @@ TEST(HiveProcesses, ConcurrentWritersLeaveOneWritersValueForEachName) {
     for (const char* name : kNames) EXPECT_TRUE(snap.document.FindValue(kKey, name)) << name;
 }
 
-TEST(HiveProcesses, AWriterKilledMidWriteLeavesAHiveThatParses) {
+// The temporaries that killed writers left beside the hive.
+int LeftTemporaries(const std::filesystem::path& folder) {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(".system.reg.tmp-")) ++n;
+    return n;
+}
+
+TEST(HiveProcesses, AWriterKilledMidWriteLeavesAHiveThatParsesAndNoPileOfTemporaries) {
     test::TempConfigHome home;
+    const auto folder = home.HivePath().parent_path();
     for (int round = 0; round < 8; ++round) {
         const pid_t w = StartWriter(3000, -1);
         // Once the writer is writing (a slow start must not make every kill come too early),
@@ -72,8 +81,14 @@ TEST(HiveProcesses, AWriterKilledMidWriteLeavesAHiveThatParses) {
         int status = 0;
         waitpid(w, &status, 0);
         ExpectWholeValues({3000, 3001});
+        // The next writer removes what the last killed one left: never more than the newest.
+        EXPECT_LE(LeftTemporaries(folder), 1) << "round " << round;
     }
     EXPECT_EQ(HiveFile::LocalMachine().Read().state, HiveFile::State::Ok);
+    int status = 0;
+    const pid_t last = StartWriter(3000, 1);
+    ASSERT_EQ(waitpid(last, &status, 0), last);
+    EXPECT_EQ(LeftTemporaries(folder), 0);
 }
 
 }  // namespace

@@ -111,6 +111,18 @@ TEST_F(HiveFileTest, UpdateWritesARegedit4File) {
     EXPECT_EQ(FilesBeside(), (std::vector<std::string>{"system.reg", "system.reg.lock"}));
 }
 
+// Only what a killed writer leaves goes: its temporary, named with its process id.
+TEST_F(HiveFileTest, AWriteRemovesTheTemporariesOfDeadWritersAndNothingElse) {
+    const auto folder = hive.Path().parent_path();
+    for (const char* name : {".system.reg.tmp-4242", ".system.reg.tmp-1", ".system.reg.tmp-12x", ".system.reg.tmp-",
+                             "system.reg.tmp-77", "system.reg.unreadable-20261217-061500", "notes.txt"})
+        test::WriteFile(folder / name, "left behind");
+    ASSERT_TRUE(hive.Update([](HiveDocument& d) { d.CreateKey(kKey); }));
+    EXPECT_EQ(FilesBeside(), (std::vector<std::string>{".system.reg.tmp-", ".system.reg.tmp-12x", "notes.txt",
+                                                       "system.reg", "system.reg.lock", "system.reg.tmp-77",
+                                                       "system.reg.unreadable-20261217-061500"}));
+}
+
 TEST_F(HiveFileTest, AFileThatIsNoHiveIsMovedAsideNotDeleted) {
     const std::string junk = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"Speed\"=hex:zz\n";
     test::WriteFile(hive.Path(), junk);

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# SIGTERM ends the program with status 0 within a second in every mode and
+# state: with a message box open (closed as OK would close it), with the
+# dialog, the preview or the saver running. Windows that name no window.
+orrin=$1 host=$2 faulty=$3
+source "$(dirname "$0")/lib.sh"
+start_xvfb 1024x768
+xdotool sleep 100000 &  # one client stays connected, so that the server does not reset between runs
+
+wait_box() { wait_for_window '^orrin$' >/dev/null; sleep 0.3; }
+term() { kill -TERM "$1"; expect_exit "$1" 1 0 "$2"; }
+no_saver_window() { [ -z "$(xdotool search --name '^Veltrane$' 2>/dev/null || true)" ] || fail "$1: a saver window beside the box"; }
+
+# The start-up's boxes: no number, a handle naming no window, handle 0.
+for handle in abc 99999 0; do
+    "$orrin" /p "$handle" & pid=$!
+    wait_box
+    no_saver_window "/p $handle"
+    term "$pid" "/p $handle with its box open"
+done
+
+# The display set-up's boxes and the frame loop's (FAULT:the box that follows
+# the one closed, which is not shown but written as a line).
+for case in no-device:初期化に失敗しました no-mode: no-picture-surface:初期化に失敗しました no-background:; do
+    fault=${case%%:*} after=${case#*:}
+    "$faulty" "$fault" /s 2>"$WORK/err" & pid=$!
+    wait_box
+    term "$pid" "$fault: SIGTERM with its box open"
+    want=${after:+orrin: $after}
+    [ "$(grep '^orrin: ' "$WORK/err" || true)" = "$want" ] || fail "$fault: expected '$want' after the box: $(cat "$WORK/err")"
+done
+
+"$orrin" /c & pid=$!
+wait_for_window Form2 >/dev/null
+term "$pid" "/c with the dialog open"
+
+hostid=$(start_host 152 112)
+"$orrin" /p "$hostid" & pid=$!
+for _ in $(seq 50); do xwininfo -id "$hostid" -children | grep -q '"Veltrane"' && break; sleep 0.1; done
+sleep 0.5
+term "$pid" "/p in a host's window"
+kill "$(cat "$WORK/host.pid")"; rm -f "$WORK/host.pid"
+
+"$orrin" /s & pid=$!
+wait_for_window Veltrane >/dev/null
+sleep 1
+term "$pid" "/s running"
+
+# A daemon's window that is gone: one error line instead of a box nobody could answer.
+"$orrin" -window-id 0x7fffff01 2>"$WORK/err" & pid=$!
+expect_exit "$pid" 5 0 "-window-id naming no window"
+grep -qx "orrin: ウィンドウを作成できません." "$WORK/err" || fail "-window-id naming no window: $(cat "$WORK/err")"
+
+# Inside a live daemon's window the set-up's and the frame loop's boxes are lines too.
+hostid=$(start_host 320 240)
+for case in "no-picture-surface:step020 初期化に失敗しました" "no-background:step031"; do
+    fault=${case%%:*} lines=${case#*:}
+    "$faulty" "$fault" -window-id "$hostid" 2>"$WORK/err" & pid=$!
+    expect_exit "$pid" 10 0 "$fault inside a daemon's window"
+    want=$(for l in $lines; do echo "orrin: $l"; done)
+    [ "$(grep '^orrin: ' "$WORK/err" || true)" = "$want" ] || fail "$fault inside a daemon's window: $(cat "$WORK/err")"
+done
+kill "$(cat "$WORK/host.pid")"; rm -f "$WORK/host.pid"
+
+# A stale XSCREENSAVER_WINDOW is ignored: the saver runs full screen, a window of its own.
+XSCREENSAVER_WINDOW=0x7fffff01 "$orrin" -root & pid=$!
+id=$(wait_for_window '^Veltrane$')
+sleep 1
+xwininfo -id "$id" | grep -q 'geometry 1024x768+0+0' || fail "stale XSCREENSAVER_WINDOW: not full screen: $(xwininfo -id "$id" | grep geometry)"
+xwininfo -id "$id" -tree | grep -q 'Parent window id: .* (the root window)' || fail "stale XSCREENSAVER_WINDOW: not a top-level window"
+term "$pid" "stale XSCREENSAVER_WINDOW"
+
+# The X server going away: Qt ends the program itself, and with status 0.
+for mode in /s /c; do
+    start_xvfb 640x480
+    "$orrin" "$mode" & pid=$!
+    wait_for_window '^(Veltrane|Form2)$' >/dev/null
+    sleep 0.5
+    kill "$XVFB_PID"
+    expect_exit "$pid" 5 0 "$mode when the X server went away"
+done
+echo "signals: all passed"
