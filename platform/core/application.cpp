@@ -35,6 +35,22 @@ void OnTerminationSignal(int) {
     [[maybe_unused]] auto n = ::write(signalPipe[1], &byte, 1);
 }
 
+// SIGUSR1 is what some lockers send a saver they want started afresh; like
+// the others it asks the window to close, so the host sees a clean end.
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGUSR1};
+
+// Caught from the very start of the run: a signal that comes while the
+// toolkit is still starting waits in the pipe for the main loop instead of
+// killing the process.
+void CatchTerminationSignals() {
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : kTerminationSignals) sigaction(sig, &sa, nullptr);
+}
+
 // Runs as soon as the process continues, before any timer of the event loop:
 // the time since the loop was last awake was spent stopped.
 void OnContinue(int) {
@@ -91,6 +107,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     terminated_ = false;
     SetArguments(argc, argv);
     if (argc > 0 && argv[0]) title_ = std::filesystem::path(argv[0]).stem().string();
+    CatchTerminationSignals();
     if (!QCoreApplication::instance()) {
         if (!HasDisplay()) throw Exception("ディスプレイを開けません");
         qt_ = std::make_unique<QApplication>(argc, argv);
@@ -104,12 +121,8 @@ void TApplication::Initialize(int& argc, char** argv) {
 }
 
 void TApplication::InstallSignalHandlers() {
-    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    struct sigaction sa {};
-    sa.sa_handler = OnTerminationSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+    CatchTerminationSignals();
+    if (signalPipe[0] < 0) return;
     struct sigaction cont {};
     cont.sa_handler = OnContinue;
     sigemptyset(&cont.sa_mask);

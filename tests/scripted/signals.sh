@@ -46,6 +46,26 @@ wait_for_window Veltrane >/dev/null
 sleep 1
 term "$pid" "/s running"
 
+# A signal while the toolkit is still starting, sent the moment the process
+# catches it, as a locker does when the user comes back at once. SIGUSR1 (a
+# locker's "start afresh") ends it as cleanly.
+catches() {  # catches PID SIGNUM: the process has a handler for the signal
+    local key mask
+    while read -r key mask; do
+        [ "$key" = SigCgt: ] && (((16#$mask >> ($2 - 1)) & 1)) && return 0
+    done </proc/"$1"/status 2>/dev/null
+    return 1
+}
+for sig in TERM:15 USR1:10; do
+    "$orrin" /s & pid=$!
+    for _ in $(seq 20000); do catches "$pid" "${sig#*:}" && break; done
+    kill -"${sig%%:*}" "$pid"
+    expect_exit "$pid" 5 0 "/s given SIG${sig%%:*} as it starts"
+done
+"$orrin" /s & pid=$!
+wait_for_window Veltrane >/dev/null
+kill -USR1 "$pid"; expect_exit "$pid" 1 0 "/s running given SIGUSR1"
+
 # A daemon's window that is gone: one error line instead of a box nobody could answer.
 "$orrin" -window-id 0x7fffff01 2>"$WORK/err" & pid=$!
 expect_exit "$pid" 5 0 "-window-id naming no window"
