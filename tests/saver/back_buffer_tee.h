@@ -1,9 +1,10 @@
 #pragma once
 // A stand-in for the saver window's back buffer that passes every call on to
-// the real one, and also draws each blit at once onto a reference surface of
-// the screen's size and keeps the frame's requests. The reference is the
+// the real one and keeps the frame's requests; on demand it draws them in
+// full onto a reference surface of the screen's size. The reference is the
 // frame as a whole redraw of every blit gives it; the requests show what the
-// frame asked for, in order.
+// frame asked for, in order. The reference is drawn only after the frame, so
+// that drawing it cannot change how the frame itself is drawn.
 
 #include <algorithm>
 #include <vector>
@@ -34,14 +35,20 @@ public:
     }
 
     // The whole redraw of every blit so far, rows top to bottom.
-    std::vector<Rgb565> Reference() const { return ReadSurface(reference_.Get()); }
+    std::vector<Rgb565> Reference() {
+        Replay();
+        return ReadSurface(reference_.Get());
+    }
     const std::vector<BltRequest>& Requests() const { return requests_; }
-    void ClearRequests() { requests_.clear(); }
+    void ClearRequests() {
+        Replay();
+        requests_.clear();
+        replayed_ = 0;
+    }
 
     HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, const RECT* sourceRect, DWORD trans) override {
         requests_.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y), source,
                              sourceRect ? *sourceRect : RECT{}, trans});
-        if (reference_) reference_->BltFast(x, y, source, sourceRect, trans);
         return real_->BltFast(x, y, source, sourceRect, trans);
     }
 
@@ -68,7 +75,16 @@ public:
     HRESULT GetSurfaceDesc(DDSURFACEDESC* d) override { return real_->GetSurfaceDesc(d); }
 
 private:
+    void Replay() {
+        for (; replayed_ < requests_.size(); ++replayed_) {
+            const BltRequest& r = requests_[replayed_];
+            if (reference_)
+                reference_->BltFast(static_cast<DWORD>(r.x), static_cast<DWORD>(r.y), r.source, &r.sourceRect, r.flags);
+        }
+    }
+
     IDirectDrawSurface* real_ = nullptr;
+    size_t replayed_ = 0;
     ComPtr<IDirectDrawSurface> reference_;
     std::vector<BltRequest> requests_;
 };

@@ -1,15 +1,18 @@
-// The golden sequence: the saver window with all three leaf layers at their
-// most, Speed 0 and a fixed seed, run through several hundred frames with two
+// The golden sequence: the saver window with all three leaf layers on at a
+// new user's settings (most frames then change only in part), Speed 0 and a
+// fixed seed, run through several hundred frames with two
 // picture switches, a lost flip chain and leaves crossing the left, right and
 // bottom edges. Every frame it presents must equal, pixel for pixel, the
-// frame that drawing every blit of that frame in full gives.
+// frame that drawing every blit of that frame in full gives: both the image
+// brought up to date only where the frame says it changed, and the whole
+// buffer the frame was flipped from.
 
 #include "tests/saver/back_buffer_tee.h"
 
 namespace orrin::test {
 namespace {
 
-constexpr uint32_t kSeed = 20240417;
+constexpr uint32_t kSeed = 7;
 constexpr int kFrames = 460;
 constexpr int kFirstSwitchAt = 90;   // frames at which the switch timer ticks
 constexpr int kSecondSwitchAt = 300;
@@ -30,11 +33,11 @@ void Reseed(TForm1& form, uint32_t seed) {
 TEST_F(GoldenSequenceTest, EveryPresentedFrameEqualsTheWholeRedraw) {
     SaverSettings s = DefaultSettings();
     s.Speed = 0;
-    s.Count = s.Count2 = s.Count3 = 2;
+    s.Count = s.Count2 = s.Count3 = 1;
     StoreSettings(s);
     RecordedTForm1* form = Create();
     ASSERT_TRUE(form->directDraw);
-    ASSERT_EQ(form->leafCount, (std::array<int32_t, kLeafKinds>{48, 48, 96}));
+    ASSERT_EQ(form->leafCount, (std::array<int32_t, kLeafKinds>{26, 32, 64}));
     Reseed(*form, kSeed);
     tee.Install(*form);
     const int32_t width = form->displayWidth;
@@ -45,6 +48,7 @@ TEST_F(GoldenSequenceTest, EveryPresentedFrameEqualsTheWholeRedraw) {
 
     bool crossedLeft = false, crossedRight = false, crossedBottom = false;
     int compared = 0;
+    int inPart = 0;  // frames presented as changed in part only
     int64_t presented = form->frames.FrameCount();
     for (int frame = 0; frame < kFrames; ++frame) {
         SCOPED_TRACE(::testing::Message() << "frame " << frame);
@@ -69,12 +73,19 @@ TEST_F(GoldenSequenceTest, EveryPresentedFrameEqualsTheWholeRedraw) {
         ASSERT_EQ(shown.width, width);
         ASSERT_EQ(shown.height, height);
         const std::vector<Rgb565> whole = tee.Reference();
-        int64_t wrong = 0;
-        for (size_t i = 0; i < whole.size(); ++i) wrong += shown.pixels[i] != whole[i];
-        ASSERT_EQ(wrong, 0) << "pixels that differ from the whole redraw";
+        const PresentedFrame& buffer = form->frames.LastBuffer();
+        int64_t wrongShown = 0, wrongBuffer = 0;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            wrongShown += shown.pixels[i] != whole[i];
+            wrongBuffer += buffer.pixels[i] != whole[i];
+        }
+        ASSERT_EQ(wrongShown, 0) << "pixels shown that differ from the whole redraw";
+        ASSERT_EQ(wrongBuffer, 0) << "pixels of the flipped buffer that differ from the whole redraw";
         ++compared;
+        inPart += form->frames.LastChangedArea() < int64_t{width} * height;
     }
     EXPECT_EQ(compared, kFrames - 1);
+    EXPECT_GT(inPart, kFrames / 2) << "the sequence hardly ever changes only in part";
     EXPECT_EQ(pictureIndex, 2) << "two whole switches ran";
     EXPECT_TRUE(crossedLeft);
     EXPECT_TRUE(crossedRight);
