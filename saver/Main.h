@@ -21,7 +21,6 @@
 
 namespace orrin {
 
-class QtPresenter;
 class HostWindowWatcher;
 
 inline constexpr int kPictureCount = 10;
@@ -118,7 +117,7 @@ private:
     void ScalePictures(int32_t width, int32_t height);
     void Present(bool& done);
 
-    std::unique_ptr<QtPresenter> presenter_;
+    std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<HostWindowWatcher> hostWatcher_;  // the foreign window this one lives in, if any
     QImage previewPicture_;  // painted once by the next paint, then dropped
     bool mapped_ = true;

@@ -30,6 +30,7 @@
 #include "platform/display/display_faults.h"
 #include "platform/display/display_window.h"
 #include "platform/display/qt_presenter.h"
+#include "platform/display/shm_presenter.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/imaging/bmp_reader.h"
@@ -133,7 +134,8 @@ struct Scene {
             QCoreApplication::processEvents();
         }
         presenter = std::make_unique<QtPresenter>(&widget);
-        window.presenter.inner = presenter.get();
+        screenPresenter = MakeWindowPresenter(&widget);
+        window.presenter.inner = screenPresenter.get();
     }
 
     ComPtr<IDirectDrawSurface> Strip(const char* name) {
@@ -225,6 +227,7 @@ struct Scene {
     std::vector<uint16_t> frameA, frameB;
     QWidget widget;
     std::unique_ptr<QtPresenter> presenter;
+    std::unique_ptr<Presenter> screenPresenter;  // the saver window's: MIT-SHM under X, else Qt
 };
 
 std::map<std::pair<int, int>, std::unique_ptr<Scene>>& Scenes() {
@@ -253,7 +256,7 @@ void BM_ComposeFrame(benchmark::State& state) {
         s.primary->Flip(nullptr, 0);
         benchmark::ClobberMemory();
     }
-    s.window.presenter.inner = s.presenter.get();
+    s.window.presenter.inner = s.screenPresenter.get();
     const double blits = static_cast<double>(DisplayFaults::Calls(DisplayOp::BltFast) - blitsBefore);
     const double perFrame = blits / static_cast<double>(state.iterations());
     state.counters["tiles"] = s.columns * s.rows;

@@ -107,6 +107,7 @@ private:
     // Back buffer: brings its content up to the pending frame, drawing only
     // where the frame differs from the content's own list.
     void DrawPending();
+    void DrawInBands(const TRect& r);
     // Chain: forget what made the buffers' content (it is not kept).
     void ForgetContent();
     void ReserveLists();
@@ -137,6 +138,8 @@ private:
     bool immediate_ = false;
     // Where the buffer is redrawn (back buffer) or what the presenter gets (primary).
     DamageRegion damage_;
+    // Back buffer, drawing in bands: where each band's blits start in bandOps_.
+    std::vector<uint32_t> bandStart_, bandCursor_, bandOps_;
     // Primary: the list of the frame last presented, and to which presenter.
     BlitList shown_;
     bool shownKnown_ = false;

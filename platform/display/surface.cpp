@@ -10,6 +10,11 @@ namespace orrin::display_detail {
 namespace {
 
 constexpr ptrdiff_t kRowAlignment = 16;
+// Drawing in bands pays off from about a quarter of a 1920 x 1080 frame
+// with a tile grid's worth of blits.
+constexpr int64_t kBandedArea = 512 * 1024;
+constexpr size_t kBandedBlits = 256;
+constexpr int32_t kBandRows = 32;
 
 // The visible part [first, last) of a run of `length` pixels at `start` on an
 // axis of `size` pixels.
@@ -55,6 +60,11 @@ void SurfaceImpl::ReserveLists() {
     drawn_.reserve(ops);
     pending_.reserve(ops);
     shown_.reserve(ops);
+    // Banded drawing: a sprite may lie across two bands, the background across all.
+    const size_t bands = static_cast<size_t>(buffer_.height / kBandRows + 2);
+    bandStart_.reserve(bands);
+    bandCursor_.reserve(bands);
+    bandOps_.reserve(2 * ops + bands);
 }
 
 SurfaceImpl::~SurfaceImpl() { delete back_; }  // set only if construction of the chain was cut short
@@ -264,9 +274,14 @@ HRESULT SurfaceImpl::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, const
                     keyed ? *src->key_ : KeyRange{}};
 
     // A frame's blits from off-screen surfaces wait for the flip (see display_objects.h).
+    // A frame longer than the list has room for (blits without flips) is drawn
+    // as it stands and goes on at once: the list never grows during frames.
     if (kind_ == Kind::BackBuffer && !immediate_ && src->kind_ == Kind::Offscreen) {
-        pending_.push_back(op);
-        return DD_OK;
+        if (pending_.size() < pending_.capacity()) {
+            pending_.push_back(op);
+            return DD_OK;
+        }
+        DrawPendingNow();
     }
     BeforeDirectChange();
     Draw(op, op.dest);
@@ -331,8 +346,13 @@ void SurfaceImpl::DrawPending() {
     } else {
         damage_.AddWhole();
     }
-    for (const TRect& r : damage_.Rects())
-        for (const BlitOp& op : pending_) Draw(op, r);
+    for (const TRect& r : damage_.Rects()) {
+        if (int64_t{r.Width()} * r.Height() >= kBandedArea && pending_.size() >= kBandedBlits) {
+            DrawInBands(r);
+        } else {
+            for (const BlitOp& op : pending_) Draw(op, r);
+        }
+    }
     std::swap(drawn_, pending_);
     pending_.clear();
     // The list tells the content only when an opaque blit covers the whole
@@ -340,6 +360,34 @@ void SurfaceImpl::DrawPending() {
     drawnKnown_ = std::any_of(drawn_.begin(), drawn_.end(), [&](const BlitOp& op) {
         return !op.keyed && op.dest == TRect{0, 0, buffer_.width, buffer_.height};
     });
+}
+
+// A large area with many blits (a transition's tile grid over the picture)
+// is drawn band by band, each band's blits in their order: the band stays in
+// the cache from the background copy to the last sprite instead of the whole
+// frame going to memory and back once per layer.
+void SurfaceImpl::DrawInBands(const TRect& r) {
+    const int32_t bands = (r.Height() + kBandRows - 1) / kBandRows;
+    bandStart_.assign(static_cast<size_t>(bands) + 1, 0);
+    for (const BlitOp& op : pending_) {
+        const TRect c = op.dest.Intersect(r);
+        if (c.IsEmpty()) continue;
+        for (int32_t b = (c.top - r.top) / kBandRows; b <= (c.bottom - 1 - r.top) / kBandRows; ++b) ++bandStart_[b + 1];
+    }
+    for (int32_t b = 0; b < bands; ++b) bandStart_[b + 1] += bandStart_[b];
+    if (bandOps_.capacity() < bandStart_[bands]) bandOps_.reserve(2 * static_cast<size_t>(bandStart_[bands]));
+    bandOps_.resize(bandStart_[bands]);
+    bandCursor_.assign(bandStart_.begin(), bandStart_.end());
+    for (uint32_t i = 0; i < pending_.size(); ++i) {
+        const TRect c = pending_[i].dest.Intersect(r);
+        if (c.IsEmpty()) continue;
+        for (int32_t b = (c.top - r.top) / kBandRows; b <= (c.bottom - 1 - r.top) / kBandRows; ++b)
+            bandOps_[bandCursor_[b]++] = i;
+    }
+    for (int32_t b = 0; b < bands; ++b) {
+        const TRect band{r.left, r.top + b * kBandRows, r.right, std::min(r.top + (b + 1) * kBandRows, r.bottom)};
+        for (uint32_t k = bandStart_[b]; k < bandStart_[b + 1]; ++k) Draw(pending_[bandOps_[k]], band);
+    }
 }
 
 void SurfaceImpl::DrawPendingNow() {

@@ -151,6 +151,21 @@ TEST_F(DamageTest, LockAndGetDCOnTheBackBufferSeeThePendingBlits) {
     }
 }
 
+TEST_F(DamageTest, AFrameOfMoreBlitsThanTheListHoldsIsDrawnInFull) {
+    const std::array<TPoint, 1> at{TPoint{40, 30}};
+    Frame(at);
+    ASSERT_EQ(back->BltFast(0, 0, background.Get(), &whole, DDBLTFAST_WAIT), DD_OK);
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_EQ(back->BltFast(static_cast<DWORD>(i % 50), 0, sprite.Get(), &cell, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT),
+                  DD_OK);
+    ASSERT_EQ(back->BltFast(40, 30, sprite.Get(), &cell, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    std::vector<Rgb565> expected = Expected(at);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 1; x < 61; ++x) expected[static_cast<size_t>(y) * kScreen.width + x] = kSprite;
+    ExpectShown(expected);
+}
+
 TEST_F(DamageTest, ARestoredChainPresentsTheWholeFrame) {
     const std::array<TPoint, 1> at{TPoint{3, 3}};
     Frame(at);
