@@ -52,12 +52,19 @@ using Clock = std::chrono::steady_clock;
 class TimedPresenter final : public Presenter {
 public:
     void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override {
+        const TRect whole{0, 0, width, height};
+        PresentChanged(pixels, width, height, pitchBytes, std::span<const TRect>(&whole, 1));
+    }
+    void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
+                        std::span<const TRect> changed) override {
         const auto start = Clock::now();
-        if (inner) inner->Present(pixels, width, height, pitchBytes);
+        if (inner) inner->PresentChanged(pixels, width, height, pitchBytes, changed);
         spent += Clock::now() - start;
+        for (const TRect& r : changed) changedPixels += int64_t{r.Width()} * r.Height();
     }
     Presenter* inner = nullptr;  // none: the frame goes nowhere
     Clock::duration spent{};
+    int64_t changedPixels = 0;
 };
 
 // A window of a fixed size whose presenter the benchmark chooses.
@@ -161,15 +168,15 @@ struct Scene {
         return s;
     }
 
-    void Compose() {
+    void Compose(int32_t tileCell = kTransitionCell) {
         const RECT screen{0, 0, width, height};
         back->BltFast(0, 0, picture.Get(), &screen, DDBLTFAST_WAIT);
-        Tiles();
+        Tiles(tileCell);
         Leaves();
     }
 
-    void Tiles() {
-        const RECT cell{kTile * kTransitionCell, 0, kTile * kTransitionCell + kTile, kTile};
+    void Tiles(int32_t tileCell = kTransitionCell) {
+        const RECT cell{kTile * tileCell, 0, kTile * tileCell + kTile, kTile};
         for (int32_t c = 0; c < columns; ++c)
             for (int32_t r = 0; r < rows; ++r)
                 back->BltFast(static_cast<DWORD>(kTile * c), static_cast<DWORD>(kTile * r), tiles.Get(), &cell,
@@ -245,14 +252,17 @@ void SetFrameBytes(benchmark::State& state, const Scene& s) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s.width) * s.height * 2);
 }
 
-// Background, full transition grid and 288 leaves onto the back buffer, and
-// the flip that finishes them (into no presenter).
+// Background, full transition grid (its cell moving as in a switch) and 288
+// leaves onto the back buffer, and the flip that finishes them (into no
+// presenter).
 void BM_ComposeFrame(benchmark::State& state) {
     Scene& s = SceneFor(state);
     const int64_t blitsBefore = DisplayFaults::Calls(DisplayOp::BltFast);
     s.window.presenter.inner = nullptr;  // composing only: the flip finishes the frame and shows it nowhere
+    int32_t step = 0;
     for (auto _ : state) {
-        s.Compose();
+        s.Compose(step <= 10 ? step : 21 - step);  // the cell of each frame of a switch in turn
+        step = (step + 1) % 20;
         s.primary->Flip(nullptr, 0);
         benchmark::ClobberMemory();
     }
@@ -271,6 +281,7 @@ void RunFrames(benchmark::State& state, CellOf cellOf) {
     s.DefaultLeaves();
     for (int i = 0; i < 4; ++i) s.Frame(cellOf(i));  // the chain and the presenter settle
     s.window.presenter.spent = {};
+    s.window.presenter.changedPixels = 0;
     int64_t frame = 0;
     const auto start = Clock::now();
     Clock::duration painting{};
@@ -286,6 +297,7 @@ void RunFrames(benchmark::State& state, CellOf cellOf) {
     state.counters["compose_us"] = (total - present) / frames;
     state.counters["present_us"] = present / frames;
     state.counters["total_us"] = total / frames;
+    state.counters["changed_px"] = static_cast<double>(s.window.presenter.changedPixels) / frames;
 }
 
 // Between switches: the picture and the default leaves.

@@ -107,7 +107,7 @@ private:
     // Back buffer: brings its content up to the pending frame, drawing only
     // where the frame differs from the content's own list.
     void DrawPending();
-    void DrawInBands(const TRect& r);
+    void DrawInBands(std::span<const TRect> rects);
     // Chain: forget what made the buffers' content (it is not kept).
     void ForgetContent();
     void ReserveLists();

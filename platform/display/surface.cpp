@@ -10,9 +10,7 @@ namespace orrin::display_detail {
 namespace {
 
 constexpr ptrdiff_t kRowAlignment = 16;
-// Drawing in bands pays off from about a quarter of a 1920 x 1080 frame
-// with a tile grid's worth of blits.
-constexpr int64_t kBandedArea = 512 * 1024;
+// From this many blits a frame they are sorted into bands of rows.
 constexpr size_t kBandedBlits = 256;
 constexpr int32_t kBandRows = 32;
 
@@ -346,12 +344,12 @@ void SurfaceImpl::DrawPending() {
     } else {
         damage_.AddWhole();
     }
-    for (const TRect& r : damage_.Rects()) {
-        if (int64_t{r.Width()} * r.Height() >= kBandedArea && pending_.size() >= kBandedBlits) {
-            DrawInBands(r);
-        } else {
+    const std::span<const TRect> rects = damage_.Rects();
+    if (pending_.size() >= kBandedBlits) {
+        DrawInBands(rects);
+    } else {
+        for (const TRect& r : rects)
             for (const BlitOp& op : pending_) Draw(op, r);
-        }
     }
     std::swap(drawn_, pending_);
     pending_.clear();
@@ -362,31 +360,31 @@ void SurfaceImpl::DrawPending() {
     });
 }
 
-// A large area with many blits (a transition's tile grid over the picture)
-// is drawn band by band, each band's blits in their order: the band stays in
-// the cache from the background copy to the last sprite instead of the whole
-// frame going to memory and back once per layer.
-void SurfaceImpl::DrawInBands(const TRect& r) {
-    const int32_t bands = (r.Height() + kBandRows - 1) / kBandRows;
+// Many blits (a transition's tile grid over the picture) are sorted into
+// bands of rows first, so that a changed rectangle looks only at the blits of
+// the bands it lies in; and a large area is drawn band by band, each band's
+// blits in their order, so that the band stays in the cache from the
+// background copy to the last sprite instead of the whole frame going to
+// memory and back once per layer.
+void SurfaceImpl::DrawInBands(std::span<const TRect> rects) {
+    const int32_t height = buffer_.height;
+    const int32_t bands = (height + kBandRows - 1) / kBandRows;
     bandStart_.assign(static_cast<size_t>(bands) + 1, 0);
-    for (const BlitOp& op : pending_) {
-        const TRect c = op.dest.Intersect(r);
-        if (c.IsEmpty()) continue;
-        for (int32_t b = (c.top - r.top) / kBandRows; b <= (c.bottom - 1 - r.top) / kBandRows; ++b) ++bandStart_[b + 1];
-    }
+    for (const BlitOp& op : pending_)
+        for (int32_t b = op.dest.top / kBandRows; b <= (op.dest.bottom - 1) / kBandRows; ++b) ++bandStart_[b + 1];
     for (int32_t b = 0; b < bands; ++b) bandStart_[b + 1] += bandStart_[b];
     if (bandOps_.capacity() < bandStart_[bands]) bandOps_.reserve(2 * static_cast<size_t>(bandStart_[bands]));
     bandOps_.resize(bandStart_[bands]);
     bandCursor_.assign(bandStart_.begin(), bandStart_.end());
     for (uint32_t i = 0; i < pending_.size(); ++i) {
-        const TRect c = pending_[i].dest.Intersect(r);
-        if (c.IsEmpty()) continue;
-        for (int32_t b = (c.top - r.top) / kBandRows; b <= (c.bottom - 1 - r.top) / kBandRows; ++b)
-            bandOps_[bandCursor_[b]++] = i;
+        const TRect& d = pending_[i].dest;
+        for (int32_t b = d.top / kBandRows; b <= (d.bottom - 1) / kBandRows; ++b) bandOps_[bandCursor_[b]++] = i;
     }
-    for (int32_t b = 0; b < bands; ++b) {
-        const TRect band{r.left, r.top + b * kBandRows, r.right, std::min(r.top + (b + 1) * kBandRows, r.bottom)};
-        for (uint32_t k = bandStart_[b]; k < bandStart_[b + 1]; ++k) Draw(pending_[bandOps_[k]], band);
+    for (const TRect& r : rects) {
+        for (int32_t b = r.top / kBandRows; b <= (r.bottom - 1) / kBandRows; ++b) {
+            const TRect part = r.Intersect(TRect{0, b * kBandRows, buffer_.width, std::min((b + 1) * kBandRows, height)});
+            for (uint32_t k = bandStart_[b]; k < bandStart_[b + 1]; ++k) Draw(pending_[bandOps_[k]], part);
+        }
     }
 }
 
