@@ -102,6 +102,10 @@ private:
     HRESULT ReallocateChain();
     // The content is about to change other than through a recorded blit.
     void BeforeDirectChange();
+    // The smallest part of `cell` that holds every pixel outside the key
+    // (empty when there is none), remembered for the cells a strip is drawn from.
+    RECT OpaquePart(const RECT& cell);
+    RECT FindOpaquePart(const RECT& cell) const;
     // Draws `op` where it meets `clip`.
     void Draw(const BlitOp& op, const TRect& clip);
     // Back buffer: brings its content up to the pending frame, drawing only
@@ -125,6 +129,14 @@ private:
     bool dcOut_ = false;
     SurfaceDC dc_{*this};
     std::optional<KeyRange> key_;
+    struct OpaquePartEntry {
+        RECT cell;
+        uint64_t stamp = 0;
+        RECT part;
+    };
+    static constexpr size_t kMaxOpaqueParts = 256;
+    std::vector<OpaquePartEntry> opaqueParts_;  // for the current key
+    size_t lastOpaque_ = 0;
     ClipperImpl* clipper_ = nullptr;  // referenced
     SurfaceImpl* front_ = nullptr;    // back buffer: its primary
     SurfaceImpl* back_ = nullptr;     // primary: its back buffer, owned by the chain

@@ -228,6 +228,8 @@ HRESULT SurfaceImpl::SetColorKey(DWORD flags, DDCOLORKEY* key) {
         (flags & DDCKEY_COLORSPACE) != 0 ? static_cast<Rgb565>(key->dwColorSpaceHighValue & 0xFFFF) : low;
     if (high < low) return DDERR_INVALIDPARAMS;
     key_ = KeyRange{low, high};
+    opaqueParts_.clear();
+    opaqueParts_.reserve(64);  // the cells of a sprite strip
     return DD_OK;
 }
 
@@ -254,12 +256,22 @@ HRESULT SurfaceImpl::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, const
     if (keyed && !src->key_) return DDERR_NOCOLORKEY;
     const RECT whole{0, 0, src->buffer_.width, src->buffer_.height};
     if (sourceRect != nullptr && !RectInside(*sourceRect, whole.right, whole.bottom)) return DDERR_INVALIDRECT;
-    const RECT& from = sourceRect != nullptr ? *sourceRect : whole;
+    RECT from = sourceRect != nullptr ? *sourceRect : whole;
 
     // x and y are DWORDs as on the original; read as signed so that a
     // destination left of or above the target is clipped, not wrapped.
-    const auto dx = static_cast<int32_t>(x);
-    const auto dy = static_cast<int32_t>(y);
+    auto dx = static_cast<int32_t>(x);
+    auto dy = static_cast<int32_t>(y);
+    if (keyed && src->kind_ == Kind::Offscreen) {
+        // Only the part of the cell that is not all key colour can change a
+        // pixel: a sprite's transparent margin is neither drawn nor counted
+        // as changed.
+        const RECT opaque = src->OpaquePart(from);
+        if (opaque.IsEmpty()) return DD_OK;
+        dx = static_cast<int32_t>(int64_t{dx} + (opaque.left - from.left));
+        dy = static_cast<int32_t>(int64_t{dy} + (opaque.top - from.top));
+        from = opaque;
+    }
     const Span xs = Visible(dx, from.Width(), buffer_.width);
     const Span ys = Visible(dy, from.Height(), buffer_.height);
     if (xs.last <= xs.first || ys.last <= ys.first) return DD_OK;  // nothing inside the target
@@ -318,6 +330,43 @@ void SurfaceImpl::Draw(const BlitOp& op, const TRect& clip) {
             KeyedCopyRow565(in, out, count, op.key);
         }
     }
+}
+
+RECT SurfaceImpl::OpaquePart(const RECT& cell) {
+    if (lastOpaque_ < opaqueParts_.size()) {
+        const OpaquePartEntry& e = opaqueParts_[lastOpaque_];
+        if (e.cell == cell && e.stamp == stamp_) return e.part;
+    }
+    for (size_t i = 0; i < opaqueParts_.size(); ++i) {
+        if (opaqueParts_[i].cell != cell) continue;
+        if (opaqueParts_[i].stamp != stamp_) {
+            opaqueParts_[i].part = FindOpaquePart(cell);
+            opaqueParts_[i].stamp = stamp_;
+        }
+        lastOpaque_ = i;
+        return opaqueParts_[i].part;
+    }
+    const RECT part = FindOpaquePart(cell);
+    if (opaqueParts_.size() < kMaxOpaqueParts) {
+        opaqueParts_.push_back(OpaquePartEntry{cell, stamp_, part});
+        lastOpaque_ = opaqueParts_.size() - 1;
+    }
+    return part;
+}
+
+RECT SurfaceImpl::FindOpaquePart(const RECT& cell) const {
+    int32_t left = cell.right, right = cell.left, top = cell.bottom, bottom = cell.top;
+    for (int32_t y = cell.top; y < cell.bottom; ++y) {
+        const Rgb565* row = buffer_.Row(y);
+        for (int32_t x = cell.left; x < cell.right; ++x) {
+            if (key_->Contains(row[x])) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    return left < right ? RECT{left, top, right, bottom} : RECT{};
 }
 
 void SurfaceImpl::BeforeDirectChange() {
