@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdlib>
@@ -65,6 +66,7 @@ ShmPresenter::ShmPresenter(QWidget* widget, xcb_connection_t* connection) : widg
 
 ShmPresenter::~ShmPresenter() {
     if (widget_) widget_->removeEventFilter(this);
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
     Release();
 }
 
@@ -138,6 +140,11 @@ bool ShmPresenter::Prepare(int32_t width, int32_t height) {
         segment_ = 0;
         Release();
         return false;
+    }
+    if (QWindow* handle = widget_->windowHandle(); handle != nullptr && handle != watchedWindow_) {
+        if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+        watchedWindow_ = handle;
+        watchedWindow_->installEventFilter(this);
     }
     gc_ = xcb_generate_id(connection_);
     const uint32_t noExposures = 0;
@@ -224,7 +231,19 @@ void ShmPresenter::Send(std::span<const TRect> rects) {
     xcb_flush(connection_);
 }
 
+void ShmPresenter::SendWhole() {
+    if (!hasFrame_ || memory_ == nullptr) return;
+    const TRect whole{0, 0, width_, height_};
+    Send(std::span<const TRect>(&whole, 1));
+}
+
 bool ShmPresenter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow_ && event->type() == QEvent::Expose && hasFrame_) {
+        // Qt answers an expose by showing its own backing store, which does
+        // not hold the frames; the persistent image goes over it right after.
+        QMetaObject::invokeMethod(this, [this] { SendWhole(); }, Qt::QueuedConnection);
+        return false;
+    }
     if (watched == widget_ && event->type() == QEvent::Paint && hasFrame_ && memory_ != nullptr) {
         // An expose: the whole persistent image, through Qt, which then owns the window's content again.
         const QImage image(static_cast<const uchar*>(memory_), width_, height_,

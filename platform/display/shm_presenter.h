@@ -7,8 +7,9 @@
 // The frame is converted, only inside the changed rectangles, into one
 // shared-memory image that persists between frames; the changed rectangles,
 // merged into a few, are sent with xcb_shm_put_image and flushed. Qt keeps
-// the window and its input: a paint event (an expose) paints the whole
-// persistent image through Qt, so an uncovered window is repainted in full.
+// the window and its input. An expose sends the whole persistent image again
+// (after Qt has shown its backing store there), and a paint event paints it
+// through Qt, so an uncovered window is repainted in full.
 // Where the shared image cannot be made (the server refuses the segment, a
 // visual other than 16 or 24/32-bit true colour) the presenter hands its
 // frames to a QtPresenter for the rest of its life.
@@ -16,6 +17,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <vector>
 
@@ -51,8 +53,10 @@ private:
     void Release();
     void Convert(const uint16_t* pixels, int32_t pitchBytes, const TRect& r);
     void Send(std::span<const TRect> rects);
+    void SendWhole();
 
     QPointer<QWidget> widget_;
+    QPointer<QWindow> watchedWindow_;  // the widget's window, for its exposes
     xcb_connection_t* connection_;
     uint32_t window_ = 0;
     uint32_t gc_ = 0;
