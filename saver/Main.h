@@ -22,7 +22,6 @@
 
 namespace orrin {
 
-class QtPresenter;
 class HostWindowWatcher;
 class MonitorCovers;
 
@@ -128,7 +127,7 @@ private:
     bool PictureMade(int k);
     void Present(bool& done);
 
-    std::unique_ptr<QtPresenter> presenter_;
+    std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<HostWindowWatcher> hostWatcher_;  // the foreign window this one lives in, if any
     std::unique_ptr<MonitorCovers> monitorCovers_;    // full screen: black over every other monitor
     QImage previewPicture_;  // painted once by the next paint, then dropped

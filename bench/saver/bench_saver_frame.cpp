@@ -3,11 +3,21 @@
 // transition tiles and 3 x 96 leaves, drawn from the real strips and picture
 // on a device bound to a memory window), presenting (the flip, and the Qt
 // presenter's conversion for the screen), and memcpy.
+//
+// BM_QuietFrame and BM_SwitchFrame run frames one after another as the saver
+// does with its default settings (26, 32 and 64 leaves falling): between
+// switches, and during one (the tile cell changing every frame). Each frame
+// is its blits and one flip into the window's presenter; the counters split
+// its time into compose (the blits and the flip's own work) and present (the
+// presenter's). Under X (DISPLAY set, QT_QPA_PLATFORM unset) the presenter
+// shows the frames in a real window; else Qt runs offscreen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QWidget>
+#include <QGuiApplication>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -18,8 +28,9 @@
 #include "platform/display/com_ptr.h"
 #include "platform/display/ddraw.h"
 #include "platform/display/display_faults.h"
-#include "platform/display/memory_window.h"
+#include "platform/display/display_window.h"
 #include "platform/display/qt_presenter.h"
+#include "platform/display/shm_presenter.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/imaging/bmp_reader.h"
@@ -34,6 +45,40 @@ namespace {
 constexpr int32_t kTile = 32;
 constexpr int32_t kTransitionCell = 5;  // a middle cell: about half of each tile drawn
 constexpr int32_t kSpeed2 = 50;
+
+using Clock = std::chrono::steady_clock;
+
+// Times what the presenter it wraps spends on each frame.
+class TimedPresenter final : public Presenter {
+public:
+    void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override {
+        const TRect whole{0, 0, width, height};
+        PresentChanged(pixels, width, height, pitchBytes, std::span<const TRect>(&whole, 1));
+    }
+    void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
+                        std::span<const TRect> changed) override {
+        const auto start = Clock::now();
+        if (inner) inner->PresentChanged(pixels, width, height, pitchBytes, changed);
+        spent += Clock::now() - start;
+        for (const TRect& r : changed) changedPixels += int64_t{r.Width()} * r.Height();
+    }
+    Presenter* inner = nullptr;  // none: the frame goes nowhere
+    Clock::duration spent{};
+    int64_t changedPixels = 0;
+};
+
+// A window of a fixed size whose presenter the benchmark chooses.
+class BenchWindow final : public DisplayWindow {
+public:
+    explicit BenchWindow(TSize size) : size_(size) {}
+    TSize ClientSize() const override { return size_; }
+    bool IsMapped() const override { return true; }
+    Presenter& GetPresenter() override { return presenter; }
+    TimedPresenter presenter;
+
+private:
+    TSize size_;
+};
 
 // The display as the saver prepares it, at one screen size.
 struct Scene {
@@ -89,7 +134,15 @@ struct Scene {
         frameA.resize(static_cast<size_t>(w) * h);
         frameB.resize(frameA.size());
         widget.resize(w, h);
+        if (QGuiApplication::platformName() != "offscreen") {
+            widget.setWindowFlags(Qt::FramelessWindowHint);
+            widget.setGeometry(0, 0, w, h);
+            widget.show();
+            QCoreApplication::processEvents();
+        }
         presenter = std::make_unique<QtPresenter>(&widget);
+        screenPresenter = MakeWindowPresenter(&widget);
+        window.presenter.inner = screenPresenter.get();
     }
 
     ComPtr<IDirectDrawSurface> Strip(const char* name) {
@@ -115,15 +168,15 @@ struct Scene {
         return s;
     }
 
-    void Compose() {
+    void Compose(int32_t tileCell = kTransitionCell) {
         const RECT screen{0, 0, width, height};
         back->BltFast(0, 0, picture.Get(), &screen, DDBLTFAST_WAIT);
-        Tiles();
+        Tiles(tileCell);
         Leaves();
     }
 
-    void Tiles() {
-        const RECT cell{kTile * kTransitionCell, 0, kTile * kTransitionCell + kTile, kTile};
+    void Tiles(int32_t tileCell = kTransitionCell) {
+        const RECT cell{kTile * tileCell, 0, kTile * tileCell + kTile, kTile};
         for (int32_t c = 0; c < columns; ++c)
             for (int32_t r = 0; r < rows; ++r)
                 back->BltFast(static_cast<DWORD>(kTile * c), static_cast<DWORD>(kTile * r), tiles.Get(), &cell,
@@ -139,8 +192,40 @@ struct Scene {
             for (Leaf& leaf : layer) leaf.delay = 0;
     }
 
+    // Leaves as a new user's settings have them, falling, spread over the screen.
+    void DefaultLeaves() {
+        RandSeed(777);
+        defaultCounts = {26, 32, 64};
+        for (int k = 0; k < kLeafKinds; ++k) {
+            for (int j = 0; j < kLeafPoolSize; ++j) {
+                Leaf& leaf = leaves[k][j];
+                SpawnLeaf(leaf, static_cast<LeafKind>(k), width, kSpeed2);
+                leaf.delay = 0;
+                leaf.y = RandomBelow(height);
+            }
+        }
+    }
+
+    // One frame as the frame loop draws it; cell < 0: no transition.
+    void Frame(int32_t cell) {
+        const RECT screen{0, 0, width, height};
+        back->BltFast(0, 0, picture.Get(), &screen, DDBLTFAST_WAIT);
+        if (cell >= 0) {
+            const RECT cellRect{kTile * cell, 0, kTile * cell + kTile, kTile};
+            for (int32_t c = 0; c < columns; ++c)
+                for (int32_t r = 0; r < rows; ++r)
+                    back->BltFast(static_cast<DWORD>(kTile * c), static_cast<DWORD>(kTile * r), tiles.Get(), &cellRect,
+                                  DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+        }
+        for (const LeafKind kind : {Small, Medium, Large})
+            AdvanceLeafLayer(kind, pool[kind].data(), defaultCounts[kind], width, height, kSpeed2, back.Get(),
+                             leafStrips[kind].Get());
+        primary->Flip(nullptr, 0);
+    }
+
     int32_t width, height, columns = 0, rows = 0;
-    MemoryDisplayWindow window;
+    std::array<int32_t, kLeafKinds> defaultCounts{};
+    BenchWindow window;
     ComPtr<IDirectDraw> device;
     ComPtr<IDirectDrawSurface> primary, back, tiles, picture;
     std::array<ComPtr<IDirectDrawSurface>, kLeafKinds> leafStrips;
@@ -149,6 +234,7 @@ struct Scene {
     std::vector<uint16_t> frameA, frameB;
     QWidget widget;
     std::unique_ptr<QtPresenter> presenter;
+    std::unique_ptr<Presenter> screenPresenter;  // the saver window's: MIT-SHM under X, else Qt
 };
 
 std::map<std::pair<int, int>, std::unique_ptr<Scene>>& Scenes() {
@@ -166,19 +252,65 @@ void SetFrameBytes(benchmark::State& state, const Scene& s) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s.width) * s.height * 2);
 }
 
-// Background, full transition grid and 288 leaves onto the back buffer.
+// Background, full transition grid (its cell moving as in a switch) and 288
+// leaves onto the back buffer, and the flip that finishes them (into no
+// presenter).
 void BM_ComposeFrame(benchmark::State& state) {
     Scene& s = SceneFor(state);
     const int64_t blitsBefore = DisplayFaults::Calls(DisplayOp::BltFast);
+    s.window.presenter.inner = nullptr;  // composing only: the flip finishes the frame and shows it nowhere
+    int32_t step = 0;
     for (auto _ : state) {
-        s.Compose();
+        s.Compose(step <= 10 ? step : 21 - step);  // the cell of each frame of a switch in turn
+        step = (step + 1) % 20;
+        s.primary->Flip(nullptr, 0);
         benchmark::ClobberMemory();
     }
+    s.window.presenter.inner = s.screenPresenter.get();
     const double blits = static_cast<double>(DisplayFaults::Calls(DisplayOp::BltFast) - blitsBefore);
     const double perFrame = blits / static_cast<double>(state.iterations());
     state.counters["tiles"] = s.columns * s.rows;
     state.counters["leaf_blits"] = perFrame - 1 - s.columns * s.rows;
     SetFrameBytes(state, s);
+}
+
+// Frames one after another, `cellOf(i)` giving frame i's tile cell (< 0: none).
+template <class CellOf>
+void RunFrames(benchmark::State& state, CellOf cellOf) {
+    Scene& s = SceneFor(state);
+    s.DefaultLeaves();
+    for (int i = 0; i < 4; ++i) s.Frame(cellOf(i));  // the chain and the presenter settle
+    s.window.presenter.spent = {};
+    s.window.presenter.changedPixels = 0;
+    int64_t frame = 0;
+    const auto start = Clock::now();
+    Clock::duration painting{};
+    for (auto _ : state) {
+        s.Frame(cellOf(frame++));
+        const auto paint = Clock::now();
+        QCoreApplication::processEvents();  // the repaint that shows it, where the presenter asks for one
+        painting += Clock::now() - paint;
+    }
+    const double total = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    const double present = std::chrono::duration<double, std::micro>(s.window.presenter.spent + painting).count();
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["compose_us"] = (total - present) / frames;
+    state.counters["present_us"] = present / frames;
+    state.counters["total_us"] = total / frames;
+    state.counters["changed_px"] = static_cast<double>(s.window.presenter.changedPixels) / frames;
+}
+
+// Between switches: the picture and the default leaves.
+void BM_QuietFrame(benchmark::State& state) {
+    RunFrames(state, [](int64_t) { return -1; });
+}
+
+// During a switch: the tiles' cell moves every frame through the whole transition.
+void BM_SwitchFrame(benchmark::State& state) {
+    RunFrames(state, [](int64_t i) {
+        const auto step = static_cast<int32_t>(i % 20);
+        return step <= 10 ? step : 21 - step;
+    });
 }
 
 // The parts of a composed frame on their own: the keyed tile grid, and the three leaf layers.
@@ -210,7 +342,7 @@ void BM_BackgroundBlit(benchmark::State& state) {
     SetFrameBytes(state, s);
 }
 
-// The flip: the chain swaps and the memory window's presenter copies the frame.
+// The flip into the window's presenter of a frame with nothing drawn.
 void BM_PresentFlip(benchmark::State& state) {
     Scene& s = SceneFor(state);
     for (auto _ : state) benchmark::DoNotOptimize(s.primary->Flip(nullptr, 0));
@@ -248,12 +380,15 @@ BENCHMARK(BM_LeafLayers)->Apply(Sizes);
 BENCHMARK(BM_ComposeFrame)->Apply(Sizes);
 BENCHMARK(BM_PresentFlip)->Apply(Sizes);
 BENCHMARK(BM_PresentQt)->Apply(Sizes);
+BENCHMARK(BM_QuietFrame)->Apply(Sizes);
+BENCHMARK(BM_SwitchFrame)->Apply(Sizes);
 
 }  // namespace
 }  // namespace orrin
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     benchmark::Initialize(&argc, argv);

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # CPU time of a running full-screen saver per second of wall time, under a
-# private Xvfb at 1920x1080 with the default settings.
+# private Xvfb with the default settings, at 1920x1080 and 3840x2160 unless
+# a size is given.
 #
-#   bench/saver/cpu_usage.sh path/to/orrin [seconds=30] [WxH=1920x1080]
+#   bench/saver/cpu_usage.sh path/to/orrin [seconds=30] [WxH]
 #
 # Prints the saver's user and system time over the measured span (read from
 # /proc/PID/stat after a short settling time), its share of one core, and the
 # X server's share for comparison (it receives and shows every frame).
 set -euo pipefail
-orrin=$1 seconds=${2:-30} size=${3:-1920x1080}
+if [ $# -lt 3 ]; then
+    for size in 1920x1080 3840x2160; do "$0" "$1" "${2:-30}" "$size"; done
+    exit 0
+fi
+orrin=$1 seconds=$2 size=$3
 work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"

@@ -72,6 +72,10 @@ void DeviceImpl::Forget(SurfaceImpl* surface) {
 
 void DeviceImpl::Forget(ClipperImpl* clipper) { std::erase(clippers_, clipper); }
 
+void DeviceImpl::BeforeSourceChange() {
+    if (primary_ != nullptr && primary_->BackBuffer() != nullptr) primary_->BackBuffer()->DrawPendingNow();
+}
+
 void DeviceImpl::WindowDisplayLost() {
     if (primary_ != nullptr) primary_->MarkLost();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // DisplayWindow: the window a display device presents into; HWND is a
-// pointer to one. The saver window implements it over Qt (with a
-// QtPresenter); tests use MemoryDisplayWindow.
+// pointer to one. The saver window implements it over Qt (with the
+// presenter MakeWindowPresenter picks: MIT-SHM or Qt's painting); tests use
+// MemoryDisplayWindow.
 //
 // An implementation reports its client size in device pixels and whether it
 // is mapped, hands out its presenter, and calls NotifyDisplayLost() when its

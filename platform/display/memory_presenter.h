@@ -1,8 +1,13 @@
 #pragma once
-// MemoryPresenter: keeps what was presented, for tests. It counts frames,
-// keeps a copy of the last one (its buffer is reused, so presenting frames
-// of one size allocates nothing after the first), and optionally keeps the
-// most recent `keepFrames` frames as well (those copies do allocate).
+// MemoryPresenter: keeps what was presented, for tests. It counts frames and
+// keeps an image of the last one that, like a screen, is brought up to date
+// only inside the rectangles each frame names as changed (a wrong rectangle
+// list shows as a wrong image); a frame of a new size is copied whole. Its
+// buffer is reused, so frames of one size allocate nothing after the first.
+// It also copies the whole buffer each frame was handed in (what a window
+// repaints from, and what a presenter that ignores the rectangles shows). It
+// optionally keeps the most recent `keepFrames` frames as well (those copies
+// do allocate), and the rectangles of the last frame.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,19 +29,31 @@ struct PresentedFrame {
 
 class MemoryPresenter final : public Presenter {
 public:
-    explicit MemoryPresenter(size_t keepFrames = 0) : keepFrames_(keepFrames) {}
+    explicit MemoryPresenter(size_t keepFrames = 0) : keepFrames_(keepFrames) { changed_.reserve(4096); }
 
     void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override;
+    void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
+                        std::span<const TRect> changed) override;
 
     int64_t FrameCount() const { return frameCount_; }
     const PresentedFrame& LastFrame() const { return last_; }
+    const PresentedFrame& LastBuffer() const { return buffer_; }
     const std::deque<PresentedFrame>& KeptFrames() const { return kept_; }
+    // The rectangles the last frame was presented with (the whole frame for Present).
+    const std::vector<TRect>& LastChanged() const { return changed_; }
+    // Pixels inside those rectangles.
+    int64_t LastChangedArea() const;
 
 private:
+    static void Copy(PresentedFrame& to, const uint16_t* pixels, int32_t pitchBytes, const TRect& r);
+    void Finish();
+
     size_t keepFrames_;
     int64_t frameCount_ = 0;
     PresentedFrame last_;
+    PresentedFrame buffer_;
     std::deque<PresentedFrame> kept_;
+    std::vector<TRect> changed_;
 };
 
 }  // namespace orrin

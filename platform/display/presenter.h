@@ -1,18 +1,32 @@
 #pragma once
-// Presenter: where a flipped frame goes. The device calls Present once per
-// Flip with the new front buffer (RGB565, rows top to bottom, pitchBytes from
-// one row to the next); the pixels are valid only during the call, so a
-// presenter copies or converts what it keeps. Present must not allocate in
-// the steady state (same frame size as before).
+// Presenter: where a flipped frame goes. The device calls PresentChanged once
+// per Flip with the new front buffer (RGB565, rows top to bottom, pitchBytes
+// from one row to the next) and the rectangles in which it differs from the
+// frame it presented before through this presenter (none when nothing
+// changed; one covering the frame when all of it may have). The pixels are
+// valid only during the call, so a presenter copies or converts what it
+// keeps. A presenter that holds no earlier frame of this size shows the
+// whole frame whatever the rectangles say. Neither call may allocate in the
+// steady state (same frame size as before).
 
 #include <cstdint>
+#include <span>
+
+#include "platform/core/geometry.h"
 
 namespace orrin {
 
 class Presenter {
 public:
     virtual ~Presenter() = default;
+    // The whole frame.
     virtual void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) = 0;
+    // The frame, of which only `changed` is new; by default shown whole.
+    virtual void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
+                                std::span<const TRect> changed) {
+        (void)changed;
+        Present(pixels, width, height, pitchBytes);
+    }
 };
 
 }  // namespace orrin

@@ -16,17 +16,33 @@ QtPresenter::~QtPresenter() {
 }
 
 void QtPresenter::Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
+    const TRect whole{0, 0, width, height};
+    PresentChanged(pixels, width, height, pitchBytes, std::span<const TRect>(&whole, 1));
+}
+
+void QtPresenter::PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
+                                 std::span<const TRect> changed) {
     if (!widget_ || width <= 0 || height <= 0) return;
-    if (image_.width() != width || image_.height() != height) image_ = QImage(width, height, QImage::Format_RGB32);
+    const TRect whole{0, 0, width, height};
+    if (!hasFrame_ || image_.width() != width || image_.height() != height) {
+        if (image_.width() != width || image_.height() != height) image_ = QImage(width, height, QImage::Format_RGB32);
+        changed = std::span<const TRect>(&whole, 1);
+    }
     if (image_.isNull()) return;
     image_.setDevicePixelRatio(widget_->devicePixelRatioF());  // a no-op unless it changed
+    const qreal ratio = image_.devicePixelRatio();
     const auto* source = reinterpret_cast<const std::byte*>(pixels);
-    for (int32_t y = 0; y < height; ++y) {
-        ExpandRow565ToRgb32(reinterpret_cast<const Rgb565*>(source + static_cast<ptrdiff_t>(y) * pitchBytes),
-                            reinterpret_cast<uint32_t*>(image_.scanLine(y)), width);
+    for (const TRect& c : changed) {
+        const TRect r = c.Intersect(whole);
+        if (r.IsEmpty()) continue;
+        for (int32_t y = r.top; y < r.bottom; ++y) {
+            ExpandRow565ToRgb32(reinterpret_cast<const Rgb565*>(source + static_cast<ptrdiff_t>(y) * pitchBytes) + r.left,
+                                reinterpret_cast<uint32_t*>(image_.scanLine(y)) + r.left, r.Width());
+        }
+        // Device pixels to the widget's logical ones, rounded outwards.
+        widget_->update(QRectF(r.left / ratio, r.top / ratio, r.Width() / ratio, r.Height() / ratio).toAlignedRect());
     }
     hasFrame_ = true;
-    widget_->update();
 }
 
 void QtPresenter::Clear() {

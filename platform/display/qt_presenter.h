@@ -5,9 +5,9 @@
 //   QtPresenter presenter(widget);    // the widget (or its owner) keeps it
 //   presenter.Present(pixels, w, h, pitch);   // from Flip
 //
-// Present converts the RGB565 frame once into a 32-bit image kept by the
+// Present converts the RGB565 frame into a 32-bit image kept by the
 // presenter (reallocated only when the frame size changes) and schedules a
-// repaint. The presenter filters the widget's paint events: while it holds
+// repaint; PresentChanged converts and repaints only the changed rectangles. The presenter filters the widget's paint events: while it holds
 // a frame it paints that frame at the top-left in device pixels (the rest of
 // the widget black) and the widget's own paintEvent does not run; without a
 // frame the widget paints as usual. Owners should set
@@ -32,6 +32,8 @@ public:
     QtPresenter& operator=(const QtPresenter&) = delete;
 
     void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override;
+    void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
+                        std::span<const TRect> changed) override;
 
     bool HasFrame() const { return hasFrame_; }
     // The last frame as shown (QImage::Format_RGB32).

@@ -10,6 +10,9 @@ namespace orrin::display_detail {
 namespace {
 
 constexpr ptrdiff_t kRowAlignment = 16;
+// From this many blits a frame they are sorted into bands of rows.
+constexpr size_t kBandedBlits = 256;
+constexpr int32_t kBandRows = 32;
 
 // The visible part [first, last) of a run of `length` pixels at `start` on an
 // axis of `size` pixels.
@@ -45,7 +48,26 @@ PixelBuffer PixelBuffer::Allocate(int32_t width, int32_t height) {
 }
 
 SurfaceImpl::SurfaceImpl(DeviceImpl* device, Kind kind, DWORD caps, PixelBuffer buffer)
-    : device_(device), kind_(kind), caps_(caps), buffer_(std::move(buffer)) {}
+    : device_(device), kind_(kind), caps_(caps), buffer_(std::move(buffer)) {
+    if (kind_ != Kind::Offscreen) {
+        damage_.Reset(buffer_.width, buffer_.height);
+        ReserveLists();
+    }
+}
+
+void SurfaceImpl::ReserveLists() {
+    // Room for a frame of a transition's tile grid (32 x 32 tiles) and a few
+    // hundred sprites from the start, so that frames do not grow the lists.
+    const size_t ops = static_cast<size_t>(buffer_.width / 32 + 1) * static_cast<size_t>(buffer_.height / 32 + 1) + 512;
+    drawn_.reserve(ops);
+    pending_.reserve(ops);
+    shown_.reserve(ops);
+    // Banded drawing: a sprite may lie across two bands, the background across all.
+    const size_t bands = static_cast<size_t>(buffer_.height / kBandRows + 2);
+    bandStart_.reserve(bands);
+    bandCursor_.reserve(bands);
+    bandOps_.reserve(2 * ops + bands);
+}
 
 SurfaceImpl::~SurfaceImpl() { delete back_; }  // set only if construction of the chain was cut short
 
@@ -83,8 +105,14 @@ ULONG SurfaceImpl::Release() {
 
 void SurfaceImpl::End() {
     if (ended_) return;
+    // A pending blit may read this surface: it is drawn while the memory is still here.
+    if (kind_ == Kind::Offscreen && device_ != nullptr) device_->BeforeSourceChange();
     ended_ = true;
     device_ = nullptr;
+    pending_ = BlitList{};
+    drawn_ = BlitList{};
+    shown_ = BlitList{};
+    drawnKnown_ = shownKnown_ = false;
     if (SurfaceImpl* back = std::exchange(back_, nullptr)) {
         back->front_ = nullptr;
         back->End();
@@ -138,6 +166,7 @@ HRESULT SurfaceImpl::GetDC(HDC* dc) {
     if (Lost()) return DDERR_SURFACELOST;
     if (dcOut_) return DDERR_DCALREADYCREATED;
     if (locked_) return DDERR_SURFACEBUSY;
+    BeforeDirectChange();
     dcOut_ = true;
     *dc = &dc_;
     return DD_OK;
@@ -161,6 +190,7 @@ HRESULT SurfaceImpl::Lock(const RECT* rect, DDSURFACEDESC* desc, DWORD flags, HA
     RECT whole{0, 0, buffer_.width, buffer_.height};
     if (rect != nullptr && !RectInside(*rect, buffer_.width, buffer_.height)) return DDERR_INVALIDRECT;
     const RECT& r = rect != nullptr ? *rect : whole;
+    BeforeDirectChange();
 
     const DWORD size = desc->dwSize;
     *desc = DDSURFACEDESC{};
@@ -202,6 +232,8 @@ HRESULT SurfaceImpl::SetColorKey(DWORD flags, DDCOLORKEY* key) {
         (flags & DDCKEY_COLORSPACE) != 0 ? static_cast<Rgb565>(key->dwColorSpaceHighValue & 0xFFFF) : low;
     if (high < low) return DDERR_INVALIDPARAMS;
     key_ = KeyRange{low, high};
+    opaqueParts_.clear();
+    opaqueParts_.reserve(64);  // the cells of a sprite strip
     return DD_OK;
 }
 
@@ -228,44 +260,204 @@ HRESULT SurfaceImpl::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, const
     if (keyed && !src->key_) return DDERR_NOCOLORKEY;
     const RECT whole{0, 0, src->buffer_.width, src->buffer_.height};
     if (sourceRect != nullptr && !RectInside(*sourceRect, whole.right, whole.bottom)) return DDERR_INVALIDRECT;
-    const RECT& from = sourceRect != nullptr ? *sourceRect : whole;
+    RECT from = sourceRect != nullptr ? *sourceRect : whole;
 
     // x and y are DWORDs as on the original; read as signed so that a
     // destination left of or above the target is clipped, not wrapped.
-    const auto dx = static_cast<int32_t>(x);
-    const auto dy = static_cast<int32_t>(y);
+    auto dx = static_cast<int32_t>(x);
+    auto dy = static_cast<int32_t>(y);
+    if (keyed && src->kind_ == Kind::Offscreen) {
+        // Only the part of the cell that is not all key colour can change a
+        // pixel: a sprite's transparent margin is neither drawn nor counted
+        // as changed.
+        const RECT opaque = src->OpaquePart(from);
+        if (opaque.IsEmpty()) return DD_OK;
+        dx = static_cast<int32_t>(int64_t{dx} + (opaque.left - from.left));
+        dy = static_cast<int32_t>(int64_t{dy} + (opaque.top - from.top));
+        from = opaque;
+    }
     const Span xs = Visible(dx, from.Width(), buffer_.width);
     const Span ys = Visible(dy, from.Height(), buffer_.height);
     if (xs.last <= xs.first || ys.last <= ys.first) return DD_OK;  // nothing inside the target
-    const int32_t count = xs.last - xs.first;
-    const auto sx = static_cast<int32_t>(from.left + (int64_t{xs.first} - dx));
-    const auto syFirst = static_cast<int32_t>(from.top + (int64_t{ys.first} - dy));
+    const BlitOp op{src,
+                    src->stamp_,
+                    TRect{xs.first, ys.first, xs.last, ys.last},
+                    static_cast<int32_t>(from.left + (int64_t{xs.first} - dx)),
+                    static_cast<int32_t>(from.top + (int64_t{ys.first} - dy)),
+                    keyed,
+                    keyed ? *src->key_ : KeyRange{}};
+
+    // A frame's blits from off-screen surfaces wait for the flip (see display_objects.h).
+    // A frame longer than the list has room for (blits without flips) is drawn
+    // as it stands and goes on at once: the list never grows during frames.
+    if (kind_ == Kind::BackBuffer && !immediate_ && src->kind_ == Kind::Offscreen) {
+        if (pending_.size() < pending_.capacity()) {
+            pending_.push_back(op);
+            return DD_OK;
+        }
+        DrawPendingNow();
+    }
+    BeforeDirectChange();
+    Draw(op, op.dest);
+    return DD_OK;
+}
+
+void SurfaceImpl::Draw(const BlitOp& op, const TRect& clip) {
+    const TRect to = op.dest.Intersect(clip);
+    if (to.IsEmpty()) return;
+    const SurfaceImpl* src = op.source;
+    const int32_t sx = op.sourceX + (to.left - op.dest.left);
+    const int32_t syFirst = op.sourceY + (to.top - op.dest.top);
+    const int32_t count = to.Width();
+    const int32_t rows = to.Height();
 
     // Within one surface the rows and pixels are walked so that no source
     // pixel is overwritten before it is read.
     const bool same = src == this;
-    const bool upward = same && ys.first > syFirst;
-    const bool backward = same && xs.first > sx;
-    const int32_t rows = ys.last - ys.first;
-    if (keyed && !same) {
+    const bool upward = same && to.top > syFirst;
+    const bool backward = same && to.left > sx;
+    if (op.keyed && !same) {
         // The common case, sprites and tiles from a strip: the whole rectangle in one call.
-        KeyedCopyRect565(src->buffer_.Row(syFirst) + sx, src->buffer_.pitch, buffer_.Row(ys.first) + xs.first,
-                         buffer_.pitch, count, rows, *src->key_);
-        return DD_OK;
+        KeyedCopyRect565(src->buffer_.Row(syFirst) + sx, src->buffer_.pitch, buffer_.Row(to.top) + to.left,
+                         buffer_.pitch, count, rows, op.key);
+        return;
     }
     for (int32_t i = 0; i < rows; ++i) {
         const int32_t k = upward ? rows - 1 - i : i;
         const Rgb565* in = src->buffer_.Row(syFirst + k) + sx;
-        Rgb565* out = buffer_.Row(ys.first + k) + xs.first;
-        if (!keyed) {
+        Rgb565* out = buffer_.Row(to.top + k) + to.left;
+        if (!op.keyed) {
             CopyRow565(in, out, count);
         } else if (backward) {
-            KeyedCopyRow565Backward(in, out, count, *src->key_);
+            KeyedCopyRow565Backward(in, out, count, op.key);
         } else {
-            KeyedCopyRow565(in, out, count, *src->key_);
+            KeyedCopyRow565(in, out, count, op.key);
         }
     }
-    return DD_OK;
+}
+
+RECT SurfaceImpl::OpaquePart(const RECT& cell) {
+    if (lastOpaque_ < opaqueParts_.size()) {
+        const OpaquePartEntry& e = opaqueParts_[lastOpaque_];
+        if (e.cell == cell && e.stamp == stamp_) return e.part;
+    }
+    for (size_t i = 0; i < opaqueParts_.size(); ++i) {
+        if (opaqueParts_[i].cell != cell) continue;
+        if (opaqueParts_[i].stamp != stamp_) {
+            opaqueParts_[i].part = FindOpaquePart(cell);
+            opaqueParts_[i].stamp = stamp_;
+        }
+        lastOpaque_ = i;
+        return opaqueParts_[i].part;
+    }
+    const RECT part = FindOpaquePart(cell);
+    if (opaqueParts_.size() < kMaxOpaqueParts) {
+        opaqueParts_.push_back(OpaquePartEntry{cell, stamp_, part});
+        lastOpaque_ = opaqueParts_.size() - 1;
+    }
+    return part;
+}
+
+RECT SurfaceImpl::FindOpaquePart(const RECT& cell) const {
+    int32_t left = cell.right, right = cell.left, top = cell.bottom, bottom = cell.top;
+    for (int32_t y = cell.top; y < cell.bottom; ++y) {
+        const Rgb565* row = buffer_.Row(y);
+        for (int32_t x = cell.left; x < cell.right; ++x) {
+            if (key_->Contains(row[x])) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    return left < right ? RECT{left, top, right, bottom} : RECT{};
+}
+
+void SurfaceImpl::BeforeDirectChange() {
+    switch (kind_) {
+        case Kind::Offscreen:
+            if (device_ != nullptr) device_->BeforeSourceChange();
+            stamp_ = NextContentStamp();
+            break;
+        case Kind::BackBuffer:
+            DrawPendingNow();
+            immediate_ = true;
+            drawnKnown_ = false;
+            break;
+        case Kind::Primary:
+            drawnKnown_ = false;  // what the presenter shows is kept apart, in shown_
+            break;
+    }
+}
+
+void SurfaceImpl::DrawPending() {
+    damage_.Clear();
+    if (drawnKnown_) {
+        AddDifference(pending_, drawn_, damage_);
+    } else {
+        damage_.AddWhole();
+    }
+    const std::span<const TRect> rects = damage_.Rects();
+    if (pending_.size() >= kBandedBlits) {
+        DrawInBands(rects);
+    } else {
+        for (const TRect& r : rects)
+            for (const BlitOp& op : pending_) Draw(op, r);
+    }
+    std::swap(drawn_, pending_);
+    pending_.clear();
+    // The list tells the content only when an opaque blit covers the whole
+    // buffer (as each frame's background does): else what lay beneath shows.
+    drawnKnown_ = std::any_of(drawn_.begin(), drawn_.end(), [&](const BlitOp& op) {
+        return !op.keyed && op.dest == TRect{0, 0, buffer_.width, buffer_.height};
+    });
+}
+
+// Many blits (a transition's tile grid over the picture) are sorted into
+// bands of rows first, so that a changed rectangle looks only at the blits of
+// the bands it lies in; and a large area is drawn band by band, each band's
+// blits in their order, so that the band stays in the cache from the
+// background copy to the last sprite instead of the whole frame going to
+// memory and back once per layer.
+void SurfaceImpl::DrawInBands(std::span<const TRect> rects) {
+    const int32_t height = buffer_.height;
+    const int32_t bands = (height + kBandRows - 1) / kBandRows;
+    bandStart_.assign(static_cast<size_t>(bands) + 1, 0);
+    for (const BlitOp& op : pending_)
+        for (int32_t b = op.dest.top / kBandRows; b <= (op.dest.bottom - 1) / kBandRows; ++b) ++bandStart_[b + 1];
+    for (int32_t b = 0; b < bands; ++b) bandStart_[b + 1] += bandStart_[b];
+    if (bandOps_.capacity() < bandStart_[bands]) bandOps_.reserve(2 * static_cast<size_t>(bandStart_[bands]));
+    bandOps_.resize(bandStart_[bands]);
+    bandCursor_.assign(bandStart_.begin(), bandStart_.end());
+    for (uint32_t i = 0; i < pending_.size(); ++i) {
+        const TRect& d = pending_[i].dest;
+        for (int32_t b = d.top / kBandRows; b <= (d.bottom - 1) / kBandRows; ++b) bandOps_[bandCursor_[b]++] = i;
+    }
+    for (const TRect& r : rects) {
+        for (int32_t b = r.top / kBandRows; b <= (r.bottom - 1) / kBandRows; ++b) {
+            const TRect part = r.Intersect(TRect{0, b * kBandRows, buffer_.width, std::min((b + 1) * kBandRows, height)});
+            for (uint32_t k = bandStart_[b]; k < bandStart_[b + 1]; ++k) Draw(pending_[bandOps_[k]], part);
+        }
+    }
+}
+
+void SurfaceImpl::DrawPendingNow() {
+    if (immediate_ || pending_.empty()) return;
+    DrawPending();
+    immediate_ = true;
+    drawnKnown_ = false;
+}
+
+void SurfaceImpl::ForgetContent() {
+    for (SurfaceImpl* s : {this, back_}) {
+        if (s == nullptr) continue;
+        s->pending_.clear();
+        s->immediate_ = false;
+        s->drawnKnown_ = false;
+        s->damage_.Reset(s->buffer_.width, s->buffer_.height);
+        s->ReserveLists();
+    }
+    shownKnown_ = false;
 }
 
 HRESULT SurfaceImpl::Flip(IDirectDrawSurface* overrideSurface, DWORD flags) {
@@ -283,9 +475,30 @@ HRESULT SurfaceImpl::Flip(IDirectDrawSurface* overrideSurface, DWORD flags) {
     if (window.ClientSize() != TSize{buffer_.width, buffer_.height}) lost_ = true;
     if (lost_) return DDERR_SURFACELOST;
     if (Busy() || back_->Busy()) return DDERR_SURFACEBUSY;
-    std::swap(buffer_, back_->buffer_);
-    window.GetPresenter().Present(buffer_.memory.get(), buffer_.width, buffer_.height,
-                                  static_cast<int32_t>(buffer_.pitch));
+
+    SurfaceImpl& back = *back_;
+    if (back.immediate_) {
+        back.immediate_ = false;
+        back.pending_.clear();
+        back.drawnKnown_ = false;
+    } else {
+        back.DrawPending();
+    }
+    Presenter& presenter = window.GetPresenter();
+    damage_.Clear();
+    if (back.drawnKnown_ && shownKnown_ && shownBy_ == &presenter) {
+        AddDifference(back.drawn_, shown_, damage_);
+    } else {
+        damage_.AddWhole();
+    }
+    std::swap(buffer_, back.buffer_);
+    std::swap(drawn_, back.drawn_);
+    std::swap(drawnKnown_, back.drawnKnown_);
+    if (drawnKnown_) shown_ = drawn_;
+    shownKnown_ = drawnKnown_;
+    shownBy_ = &presenter;
+    presenter.PresentChanged(buffer_.memory.get(), buffer_.width, buffer_.height, static_cast<int32_t>(buffer_.pitch),
+                             damage_.Rects());
     return DD_OK;
 }
 
@@ -305,6 +518,11 @@ HRESULT SurfaceImpl::ReallocateChain() {
         } catch (const std::bad_alloc&) {
             return DDERR_OUTOFMEMORY;
         }
+    }
+    try {
+        ForgetContent();
+    } catch (const std::bad_alloc&) {
+        return DDERR_OUTOFMEMORY;
     }
     lost_ = false;
     return DD_OK;

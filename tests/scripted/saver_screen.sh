@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The full-screen saver on a screen of the given size: it shows Image1
-# stretched to the screen, and it ends on a key, a button or a move of more
+# stretched to the screen, paints a part uncovered again, and it ends on a key, a button or a move of more
 # than 10 pixels on an axis, and not on a move of exactly 10.
 orrin=$1 pictures=$2 size=${3:-1024x768}
 source "$(dirname "$0")/lib.sh"
@@ -35,6 +35,15 @@ black=$(convert "$WORK/shot.png" -format '%[fx:mean]' info:)
 echo "screen against Image1: normalised MAE $mae1 (against Image2: $mae2); mean brightness $black"
 awk -v m="$mae1" -v o="$mae2" 'BEGIN { exit !(m < 0.04 && m < o / 2) }' || fail "the screen is not Image1 (MAE $mae1)"
 awk -v b="$black" 'BEGIN { exit !(b > 0.05) }' || fail "the screen is black"
+# Another window laid over the saver and taken away: the uncovered part is the picture again.
+xmessage -geometry 500x350+60+40 "over the saver" >/dev/null 2>&1 & cover=$!
+sleep 1
+kill "$cover"; wait "$cover" 2>/dev/null || true
+still_running "the saver ended under another window"
+import -window root "$WORK/shot.png"
+mae1=$(mae Image1)
+echo "screen against Image1 after an expose: normalised MAE $mae1"
+awk -v m="$mae1" 'BEGIN { exit !(m < 0.04) }' || fail "the uncovered part was not painted again (MAE $mae1)"
 xdotool key a
 expect_exit "$pid" 5 0 "a key did not end the saver"
 

@@ -44,6 +44,36 @@ TEST(QtPresenterTest, ShowsTheFrameOneToOneWithTheRestBlack) {
     EXPECT_EQ(widget.grab().toImage().pixel(5, 5), qRgb(255, 0, 0));
 }
 
+// Only the changed rectangles are taken from a new frame; a first frame, one
+// after Clear and one of another size are taken whole.
+TEST(QtPresenterTest, TakesOnlyTheChangedRectanglesOfAFrameOfTheSameSize) {
+    QWidget widget;
+    QtPresenter presenter(&widget);
+    constexpr int kW = 16, kH = 8;
+    const std::vector<uint16_t> green(kW * kH, 0x07E0), red(kW * kH, 0xF800);
+    const TRect changed[] = {{2, 1, 5, 3}, {10, 6, 16, 8}};
+    const auto isRed = [&](int x, int y) {
+        for (const TRect& r : changed)
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+        return false;
+    };
+
+    presenter.PresentChanged(green.data(), kW, kH, kW * 2, changed);  // the first frame: whole
+    EXPECT_EQ(presenter.Frame().pixel(0, 0), qRgb(0, 255, 0));
+    presenter.PresentChanged(red.data(), kW, kH, kW * 2, changed);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            ASSERT_EQ(presenter.Frame().pixel(x, y), isRed(x, y) ? qRgb(255, 0, 0) : qRgb(0, 255, 0)) << x << "," << y;
+    presenter.PresentChanged(green.data(), kW, kH, kW * 2, {});
+    EXPECT_EQ(presenter.Frame().pixel(3, 2), qRgb(255, 0, 0)) << "nothing changed, nothing taken";
+
+    presenter.Clear();
+    presenter.PresentChanged(green.data(), kW, kH, kW * 2, {});
+    EXPECT_EQ(presenter.Frame().pixel(3, 2), qRgb(0, 255, 0)) << "after Clear the frame is taken whole";
+    presenter.PresentChanged(red.data(), kW, kH - 1, kW * 2, {});
+    EXPECT_EQ(presenter.Frame().pixel(0, 0), qRgb(255, 0, 0)) << "a frame of another size is taken whole";
+}
+
 TEST(QtPresenterTest, ExpansionMatchesTheSharedConversion) {
     QWidget widget;
     QtPresenter presenter(&widget);

@@ -1,0 +1,264 @@
+#include "platform/display/shm_presenter.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/display/qt_presenter.h"
+#include "platform/graphics/pixel_ops.h"
+
+namespace orrin {
+namespace {
+
+// What one more request costs the server, in pixels sent: two rectangles
+// whose bounding box is smaller than both plus this go as one.
+constexpr int64_t kRequestCost = 4096;
+
+xcb_connection_t* QtConnection() {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+bool ServerHasShm(xcb_connection_t* c) {
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
+    if (ext == nullptr || !ext->present) return false;
+    xcb_shm_query_version_reply_t* version = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
+    const bool ok = version != nullptr;
+    std::free(version);
+    return ok;
+}
+
+int64_t Area(const TRect& r) { return int64_t{r.Width()} * r.Height(); }
+
+TRect Union(const TRect& a, const TRect& b) {
+    return TRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                 std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+std::unique_ptr<ShmPresenter> ShmPresenter::Create(QWidget* widget) {
+    xcb_connection_t* c = QtConnection();
+    if (c == nullptr || !ServerHasShm(c)) return nullptr;
+    return std::unique_ptr<ShmPresenter>(new ShmPresenter(widget, c));
+}
+
+std::unique_ptr<Presenter> MakeWindowPresenter(QWidget* widget) {
+    if (auto shm = ShmPresenter::Create(widget)) return shm;
+    return std::make_unique<QtPresenter>(widget);
+}
+
+ShmPresenter::ShmPresenter(QWidget* widget, xcb_connection_t* connection) : widget_(widget), connection_(connection) {
+    widget_->installEventFilter(this);
+    merged_.reserve(256);
+}
+
+ShmPresenter::~ShmPresenter() {
+    if (widget_) widget_->removeEventFilter(this);
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    Release();
+}
+
+void ShmPresenter::Release() {
+    if (segment_ != 0) {
+        xcb_shm_detach(connection_, segment_);
+        segment_ = 0;
+    }
+    if (gc_ != 0) {
+        xcb_free_gc(connection_, gc_);
+        gc_ = 0;
+    }
+    xcb_flush(connection_);
+    if (memory_ != nullptr) shmdt(memory_);
+    memory_ = nullptr;
+    width_ = height_ = 0;
+    hasFrame_ = false;
+}
+
+bool ShmPresenter::Prepare(int32_t width, int32_t height) {
+    if (memory_ != nullptr && width == width_ && height == height_) return true;
+    Release();
+    window_ = static_cast<uint32_t>(widget_->winId());
+
+    // The window's depth and visual decide the pixel layout of the image.
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window_), nullptr);
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr);
+    const xcb_visualid_t visual = attributes != nullptr ? attributes->visual : 0;
+    depth_ = geometry != nullptr ? geometry->depth : 0;
+    std::free(attributes);
+    std::free(geometry);
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
+    int bitsPerPixel = 0;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        if (f.data->depth == depth_) bitsPerPixel = f.data->bits_per_pixel;
+    const xcb_visualtype_t* type = nullptr;
+    for (auto s = xcb_setup_roots_iterator(setup); s.rem && type == nullptr; xcb_screen_next(&s))
+        for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem && type == nullptr; xcb_depth_next(&d))
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+                if (v.data->visual_id == visual) {
+                    type = v.data;
+                    break;
+                }
+    if (type == nullptr || type->_class != XCB_VISUAL_CLASS_TRUE_COLOR) return false;
+    if (bitsPerPixel == 32 && type->red_mask == 0xFF0000 && type->green_mask == 0xFF00 && type->blue_mask == 0xFF) {
+        bytesPerPixel_ = 4;
+    } else if (bitsPerPixel == 16 && type->red_mask == 0xF800 && type->green_mask == 0x07E0 &&
+               type->blue_mask == 0x001F) {
+        bytesPerPixel_ = 2;
+    } else {
+        return false;
+    }
+
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel_);
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return false;
+    memory_ = shmat(id, nullptr, 0);
+    if (memory_ == reinterpret_cast<void*>(-1)) {
+        memory_ = nullptr;
+        shmctl(id, IPC_RMID, nullptr);
+        return false;
+    }
+    segment_ = xcb_generate_id(connection_);
+    xcb_generic_error_t* error =
+        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment_, static_cast<uint32_t>(id), 0));
+    shmctl(id, IPC_RMID, nullptr);  // gone once both sides have let go
+    if (error != nullptr) {
+        std::free(error);
+        segment_ = 0;
+        Release();
+        return false;
+    }
+    if (QWindow* handle = widget_->windowHandle(); handle != nullptr && handle != watchedWindow_) {
+        if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+        watchedWindow_ = handle;
+        watchedWindow_->installEventFilter(this);
+    }
+    gc_ = xcb_generate_id(connection_);
+    const uint32_t noExposures = 0;
+    xcb_create_gc(connection_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void ShmPresenter::Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
+    const TRect whole{0, 0, width, height};
+    PresentChanged(pixels, width, height, pitchBytes, std::span<const TRect>(&whole, 1));
+}
+
+void ShmPresenter::PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
+                                  std::span<const TRect> changed) {
+    if (fallback_) {
+        fallback_->PresentChanged(pixels, width, height, pitchBytes, changed);
+        return;
+    }
+    if (!widget_ || width <= 0 || height <= 0) return;
+    const bool fresh = !hasFrame_ || width != width_ || height != height_;
+    if (!Prepare(width, height)) {
+        // This server or window will not take the shared image: Qt paints from now on.
+        Release();
+        widget_->removeEventFilter(this);
+        fallback_ = std::make_unique<QtPresenter>(widget_);
+        fallback_->Present(pixels, width, height, pitchBytes);
+        return;
+    }
+    const TRect whole{0, 0, width, height};
+    if (fresh) changed = std::span<const TRect>(&whole, 1);
+    for (const TRect& r : changed) Convert(pixels, pitchBytes, r.Intersect(whole));
+    hasFrame_ = true;
+    Send(changed);
+}
+
+void ShmPresenter::Convert(const uint16_t* pixels, int32_t pitchBytes, const TRect& r) {
+    if (r.IsEmpty()) return;
+    const auto* source = reinterpret_cast<const std::byte*>(pixels);
+    auto* image = static_cast<std::byte*>(memory_);
+    const ptrdiff_t imagePitch = static_cast<ptrdiff_t>(width_) * bytesPerPixel_;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        const auto* in = reinterpret_cast<const Rgb565*>(source + static_cast<ptrdiff_t>(y) * pitchBytes) + r.left;
+        std::byte* out = image + y * imagePitch + static_cast<ptrdiff_t>(r.left) * bytesPerPixel_;
+        if (bytesPerPixel_ == 4) {
+            ExpandRow565ToRgb32(in, reinterpret_cast<uint32_t*>(out), r.Width());
+        } else {
+            std::memcpy(out, in, static_cast<size_t>(r.Width()) * 2);
+        }
+    }
+}
+
+void ShmPresenter::Send(std::span<const TRect> rects) {
+    // A few larger rectangles instead of many small ones: each request costs
+    // the server about as much as a small rectangle of pixels.
+    merged_.clear();
+    const TRect whole{0, 0, width_, height_};
+    for (const TRect& in : rects) {
+        TRect r = in.Intersect(whole);
+        if (r.IsEmpty()) continue;
+        bool joined = true;
+        while (joined) {
+            joined = false;
+            for (size_t i = merged_.size(); i-- > 0;) {
+                const TRect u = Union(merged_[i], r);
+                if (Area(u) <= Area(merged_[i]) + Area(r) + kRequestCost) {
+                    r = u;
+                    merged_[i] = merged_.back();
+                    merged_.pop_back();
+                    joined = true;
+                    break;
+                }
+            }
+        }
+        merged_.push_back(r);
+    }
+    for (const TRect& r : merged_) {
+        xcb_shm_put_image(connection_, window_, gc_, static_cast<uint16_t>(width_), static_cast<uint16_t>(height_),
+                          static_cast<uint16_t>(r.left), static_cast<uint16_t>(r.top), static_cast<uint16_t>(r.Width()),
+                          static_cast<uint16_t>(r.Height()), static_cast<int16_t>(r.left), static_cast<int16_t>(r.top),
+                          depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+    }
+    xcb_flush(connection_);
+}
+
+void ShmPresenter::SendWhole() {
+    if (!hasFrame_ || memory_ == nullptr) return;
+    const TRect whole{0, 0, width_, height_};
+    Send(std::span<const TRect>(&whole, 1));
+}
+
+bool ShmPresenter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow_ && event->type() == QEvent::Expose && hasFrame_) {
+        // Qt answers an expose by showing its own backing store, which does
+        // not hold the frames; the persistent image goes over it right after.
+        QMetaObject::invokeMethod(this, [this] { SendWhole(); }, Qt::QueuedConnection);
+        return false;
+    }
+    if (watched == widget_ && event->type() == QEvent::Paint && hasFrame_ && memory_ != nullptr) {
+        // An expose: the whole persistent image, through Qt, which then owns the window's content again.
+        const QImage image(static_cast<const uchar*>(memory_), width_, height_,
+                           static_cast<qsizetype>(width_) * bytesPerPixel_,
+                           bytesPerPixel_ == 4 ? QImage::Format_RGB32 : QImage::Format_RGB16);
+        QPainter painter(widget_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        const qreal ratio = widget_->devicePixelRatioF() > 0 ? widget_->devicePixelRatioF() : 1.0;
+        const QRectF target(0, 0, width_ / ratio, height_ / ratio);
+        painter.drawImage(target, image);
+        const QRegion rest = QRegion(widget_->rect()).subtracted(target.toAlignedRect());
+        for (const QRect& r : rest) painter.fillRect(r, Qt::black);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace orrin

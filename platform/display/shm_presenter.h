@@ -1,0 +1,77 @@
+#pragma once
+// ShmPresenter: shows presented frames 1:1 in a QWidget's own X window by
+// MIT-SHM over Qt's xcb connection, bypassing Qt's repaint path.
+//
+//   auto presenter = ShmPresenter::Create(widget);   // null without X or MIT-SHM
+//
+// The frame is converted, only inside the changed rectangles, into one
+// shared-memory image that persists between frames; the changed rectangles,
+// merged into a few, are sent with xcb_shm_put_image and flushed. Qt keeps
+// the window and its input. An expose sends the whole persistent image again
+// (after Qt has shown its backing store there), and a paint event paints it
+// through Qt, so an uncovered window is repainted in full.
+// Where the shared image cannot be made (the server refuses the segment, a
+// visual other than 16 or 24/32-bit true colour) the presenter hands its
+// frames to a QtPresenter for the rest of its life.
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+#include <memory>
+#include <vector>
+
+#include "platform/display/presenter.h"
+
+struct xcb_connection_t;
+
+namespace orrin {
+
+class QtPresenter;
+
+class ShmPresenter final : public QObject, public Presenter {
+public:
+    static std::unique_ptr<ShmPresenter> Create(QWidget* widget);
+    ~ShmPresenter() override;
+    ShmPresenter(const ShmPresenter&) = delete;
+    ShmPresenter& operator=(const ShmPresenter&) = delete;
+
+    void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override;
+    void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
+                        std::span<const TRect> changed) override;
+
+    bool HasFrame() const { return hasFrame_; }
+    // Whether frames go through Qt after all.
+    bool FellBack() const { return fallback_ != nullptr; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ShmPresenter(QWidget* widget, xcb_connection_t* connection);
+    bool Prepare(int32_t width, int32_t height);  // the image at this size, the GC, the pixel layout
+    void Release();
+    void Convert(const uint16_t* pixels, int32_t pitchBytes, const TRect& r);
+    void Send(std::span<const TRect> rects);
+    void SendWhole();
+
+    QPointer<QWidget> widget_;
+    QPointer<QWindow> watchedWindow_;  // the widget's window, for its exposes
+    xcb_connection_t* connection_;
+    uint32_t window_ = 0;
+    uint32_t gc_ = 0;
+    uint32_t segment_ = 0;
+    uint8_t depth_ = 0;
+    int bytesPerPixel_ = 0;  // 4: 0x00RRGGBB words; 2: RGB565 as the frame has it
+    void* memory_ = nullptr;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    bool hasFrame_ = false;
+    std::vector<TRect> merged_;
+    std::unique_ptr<QtPresenter> fallback_;
+};
+
+// The window's presenter: MIT-SHM where the X server offers it, else Qt's own painting.
+std::unique_ptr<Presenter> MakeWindowPresenter(QWidget* widget);
+
+}  // namespace orrin
