@@ -56,7 +56,7 @@ cmp -s "$hive" "$WORK/stored.reg" || fail "an option was written to the store: $
 for run in options stored; do
     if [ $run = options ]; then start_saver -root --large none --medium none --small none
     else start_saver -root; fi
-    sleep 1
+    sleep 3  # petals start above the screen and take a moment to fall into view
     shot a; sleep 0.7; shot b
     moved=$(changed_pixels a b)
     echo "$run: $moved pixels changed in 0.7 s"
