@@ -14,6 +14,7 @@
 #include "platform/core/host_window.h"
 #include "platform/core/monitors.h"
 #include "platform/core/x11.h"
+#include "platform/display/qt_presenter.h"
 #include "platform/display/shm_presenter.h"
 #include "platform/graphics/canvas.h"
 #include "platform/imaging/jpeg_image.h"
@@ -47,7 +48,8 @@ TForm1::TForm1() {
     Timer2.OnTimer = [this] { Timer2Timer(); };
     Timer3.SetEnabled(false);
     Timer3.OnTimer = [this] { Timer3Timer(); };
-    presenter_ = MakeWindowPresenter(this);
+    // The preview paints its one picture through Qt; the saver's frames go to the window itself.
+    presenter_ = previewMode ? std::make_unique<QtPresenter>(this) : MakeWindowPresenter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive) Application().Guarded([this] { ApplicationEvents1Deactivate(); });
     });

@@ -7,8 +7,6 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
@@ -244,18 +242,12 @@ bool ShmPresenter::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(this, [this] { SendWhole(); }, Qt::QueuedConnection);
         return false;
     }
-    if (watched == widget_ && event->type() == QEvent::Paint && hasFrame_ && memory_ != nullptr) {
-        // An expose: the whole persistent image, through Qt, which then owns the window's content again.
-        const QImage image(static_cast<const uchar*>(memory_), width_, height_,
-                           static_cast<qsizetype>(width_) * bytesPerPixel_,
-                           bytesPerPixel_ == 4 ? QImage::Format_RGB32 : QImage::Format_RGB16);
-        QPainter painter(widget_);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        const qreal ratio = widget_->devicePixelRatioF() > 0 ? widget_->devicePixelRatioF() : 1.0;
-        const QRectF target(0, 0, width_ / ratio, height_ / ratio);
-        painter.drawImage(target, image);
-        const QRegion rest = QRegion(widget_->rect()).subtracted(target.toAlignedRect());
-        for (const QRect& r : rest) painter.fillRect(r, Qt::black);
+    if (watched == widget_ && event->type() == QEvent::Paint && !fallback_) {
+        // Nothing is drawn into Qt's backing store: left untouched it costs no
+        // memory (a whole screen of it at 4K) and shows black, the window's
+        // colour before its first frame. Qt puts that black on the window
+        // right after this paint, so the persistent image follows it.
+        if (hasFrame_) QMetaObject::invokeMethod(this, [this] { SendWhole(); }, Qt::QueuedConnection);
         return true;
     }
     return QObject::eventFilter(watched, event);
