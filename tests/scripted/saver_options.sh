@@ -25,15 +25,21 @@ start_saver() {  # start_saver ARGS...: the saver's pid in $pid, its standard er
 stop_saver() { kill -TERM "$pid"; expect_exit "$pid" 5 0 "$1"; }
 shot() { import -window root "$WORK/$1.png"; }
 mae() {  # mae SHOT PICTURE: mean absolute difference of a screenshot from PICTURE stretched, 0..1
-    convert "$pictures/$2.jpg" -filter point -resize "${size}!" "$WORK/want.png"
-    compare -metric MAE "$WORK/$1.png" "$WORK/want.png" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/' || true
+    local want="$WORK/want-$2.png"
+    [ -f "$want" ] || convert "$pictures/$2.jpg" -filter point -resize "${size}!" "$want"
+    compare -metric MAE "$WORK/$1.png" "$want" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/' || true
 }
 changed_pixels() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 || true; }
 
 # --switch-time 0: five seconds to the first transition, whatever the store says.
 start_saver /s --switch-time 0 --large none --medium none --small none
 started=$(date +%s%N)
-shot first
+# The window is mapped before its first frame is on it.
+for _ in $(seq 30); do
+    shot first
+    awk -v m="$(mae first Image1)" 'BEGIN { exit !(m < 0.04) }' && break
+    sleep 0.1
+done
 left_first=""
 while :; do
     shot now
