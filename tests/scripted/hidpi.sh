@@ -8,13 +8,7 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 1024x768
 xdotool sleep 100000 &  # one client stays connected, so that the server does not reset between runs
 scaled=(env QT_SCALE_FACTOR=2)  # only the saver: the host windows' sizes are device sizes
-hive="$XDG_CONFIG_HOME/veltrane/system.reg"
-mkdir -p "$(dirname "$hive")"
-{   # no leaves over the picture
-    printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Veltrane\\ScreenSaver\\Orrin1]\n'
-    printf '"Speed"=dword:00000032\n"Speed2"=dword:00000032\n'
-    for n in "" 2 3; do printf '"Picture%s"=dword:00000000\n"Count%s"=dword:00000001\n' "$n" "$n"; done
-} >"$hive"
+store_settings 50 0 1  # no leaves over the picture
 
 mae() {  # mae SHOT PICTURE WxH: mean absolute difference of SHOT from PICTURE stretched to WxH, 0..1
     convert "$pictures/$2.jpg" -filter point -resize "$3!" "$WORK/want.png"

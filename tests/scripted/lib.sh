@@ -39,3 +39,14 @@ start_host() {
     for _ in $(seq 100); do [ -s "$WORK/host.id" ] && break; sleep 0.05; done
     head -1 "$WORK/host.id"
 }
+# store_settings SPEED PICTURE COUNT: the settings hive ($hive) with Speed2 at
+# 50 and each leaf layer's switch at PICTURE (0 off) and amount at COUNT.
+store_settings() {
+    hive="$XDG_CONFIG_HOME/veltrane/system.reg"
+    mkdir -p "$(dirname "$hive")"
+    {
+        printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Veltrane\\ScreenSaver\\Orrin1]\n'
+        printf '"Speed"=dword:%08x\n"Speed2"=dword:00000032\n' "$1"
+        for n in "" 2 3; do printf '"Picture%s"=dword:%08x\n"Count%s"=dword:%08x\n' "$n" "$2" "$n" "$3"; done
+    } >"$hive"
+}

@@ -11,13 +11,7 @@ xsetroot -solid '#30a050'
 xrandr --setmonitor left 1024/270x768/200+0+0 none >/dev/null
 xrandr --setmonitor right 1024/270x768/200+1024+0 screen >/dev/null
 xrandr --output screen --primary
-hive="$XDG_CONFIG_HOME/veltrane/system.reg"
-mkdir -p "$(dirname "$hive")"
-{   # no leaves over the picture
-    printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Veltrane\\ScreenSaver\\Orrin1]\n'
-    printf '"Speed"=dword:00000032\n"Speed2"=dword:00000032\n'
-    for n in "" 2 3; do printf '"Picture%s"=dword:00000000\n"Count%s"=dword:00000001\n' "$n" "$n"; done
-} >"$hive"
+store_settings 50 0 1  # no leaves over the picture
 
 start_saver() {
     "$orrin" /s & pid=$!

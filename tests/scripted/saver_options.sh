@@ -8,14 +8,7 @@ source "$(dirname "$0")/lib.sh"
 size=640x480
 start_xvfb "$size"
 xdotool sleep 100000 &  # one client stays connected, so that the server does not reset between runs
-hive="$XDG_CONFIG_HOME/veltrane/system.reg"
-mkdir -p "$(dirname "$hive")"
-# Switching every 105 s, all three petal layers shown with many petals.
-{
-    printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Veltrane\\ScreenSaver\\Orrin1]\n'
-    printf '"Speed"=dword:00000064\n"Speed2"=dword:00000032\n'
-    for n in "" 2 3; do printf '"Picture%s"=dword:00000001\n"Count%s"=dword:00000002\n' "$n" "$n"; done
-} >"$hive"
+store_settings 100 1 2  # switching every 105 s, all three petal layers shown with many petals
 cp "$hive" "$WORK/stored.reg"
 
 start_saver() {  # start_saver ARGS...: the saver's pid in $pid, its standard error in $WORK/err

@@ -7,13 +7,7 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb "$size"
 # One client stays connected, so that the server does not reset between runs.
 xdotool sleep 100000 &
-hive="$XDG_CONFIG_HOME/veltrane/system.reg"
-mkdir -p "$(dirname "$hive")"
-write_settings() {  # write_settings PICTURE: the three leaf layers on (1) or off (0)
-    printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Veltrane\\ScreenSaver\\Orrin1]\n' >"$hive"
-    printf '"Speed"=dword:00000032\n"Speed2"=dword:00000032\n' >>"$hive"
-    for n in "" 2 3; do printf '"Picture%s"=dword:%08x\n"Count%s"=dword:00000001\n' "$n" "$1" "$n" >>"$hive"; done
-}
+write_settings() { store_settings 50 "$1" 1; }  # write_settings PICTURE: the three leaf layers on (1) or off (0)
 start_saver() {
     "$orrin" /s & pid=$!
     wait_for_window Veltrane >/dev/null
