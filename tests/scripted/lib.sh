@@ -1,9 +1,10 @@
 # Shared helpers of the scripted tests: a private Xvfb and a private config home.
 set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
-start_xvfb() {  # start_xvfb WxH
-    local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+start_xvfb() {  # start_xvfb WxH [XVFB-ARGUMENT...]
+    local fifo size=${1:-1024x768}; fifo=$(mktemp -u); mkfifo "$fifo"
+    shift $(($# > 0 ? 1 : 0))
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 3>"$fifo" >/dev/null 2>&1 &
     XVFB_PID=$!
     read -r num <"$fifo"; rm -f "$fifo"
     export DISPLAY=":$num"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The full-screen saver on a screen of the given size: it shows Image1
 # stretched to the screen, paints a part uncovered again, and it ends on a key, a button or a move of more
-# than 10 pixels on an axis, and not on a move of exactly 10.
-orrin=$1 pictures=$2 size=${3:-1024x768}
+# than 10 pixels on an axis, and not on a move of exactly 10. With "no-shm" the
+# X server lacks MIT-SHM, so the frames go through Qt's painting.
+orrin=$1 pictures=$2 size=${3:-1024x768} server=${4:-}
 source "$(dirname "$0")/lib.sh"
-start_xvfb "$size"
+if [ "$server" = no-shm ]; then start_xvfb "$size" -extension MIT-SHM; else start_xvfb "$size"; fi
 # One client stays connected, so that the server does not reset between runs.
 xdotool sleep 100000 &
 write_settings() { store_settings 50 "$1" 1; }  # write_settings PICTURE: the three leaf layers on (1) or off (0)
@@ -60,4 +61,4 @@ start_saver
 eval "$(xdotool getmouselocation --shell)"
 for step in 3 6 9 11; do xdotool mousemove $((X - step)) "$Y"; sleep 0.1; done
 expect_exit "$pid" 5 0 "small moves adding up to 11 px did not end the saver"
-echo "saver_screen $size: all passed"
+echo "saver_screen $size${server:+ $server}: all passed"
