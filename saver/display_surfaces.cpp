@@ -1,6 +1,5 @@
 // The saver window's display: taking it with every surface the frames draw
 // from, and giving it all back.
-#include <cmath>
 
 #include "platform/core/application.h"
 #include "platform/core/exception.h"

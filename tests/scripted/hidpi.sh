@@ -10,10 +10,7 @@ xdotool sleep 100000 &  # one client stays connected, so that the server does no
 scaled=(env QT_SCALE_FACTOR=2)  # only the saver: the host windows' sizes are device sizes
 store_settings 50 0 1  # no leaves over the picture
 
-mae() {  # mae SHOT PICTURE WxH: mean absolute difference of SHOT from PICTURE stretched to WxH, 0..1
-    convert "$pictures/$2.jpg" -filter point -resize "$3!" "$WORK/want.png"
-    compare -metric MAE "$1" "$WORK/want.png" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/' || true
-}
+mae() { picture_mae "$1" "$pictures/$2.jpg" "$3"; }  # mae SHOT PICTURE WxH
 expect_picture() {  # expect_picture SHOT WxH LIMIT WHAT: SHOT is Image1 stretched to WxH
     [ "$(identify -format '%wx%h' "$1")" = "$2" ] || fail "$4: the shot is $(identify -format '%wx%h' "$1"), not $2"
     local m1 m2; m1=$(mae "$1" Image1 "$2") m2=$(mae "$1" Image2 "$2")

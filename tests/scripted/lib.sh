@@ -51,3 +51,11 @@ store_settings() {
         for n in "" 2 3; do printf '"Picture%s"=dword:%08x\n"Count%s"=dword:%08x\n' "$n" "$2" "$n" "$3"; done
     } >"$hive"
 }
+# picture_mae SHOT PICTURE-FILE WxH: mean absolute difference (0..1) of the
+# image SHOT from PICTURE-FILE stretched to WxH by nearest pixel, as the saver
+# stretches it.
+picture_mae() {
+    local want; want="$WORK/want-$(basename "$2" .jpg)-$3.png"
+    [ -f "$want" ] || convert "$2" -filter point -resize "$3!" "$want"
+    compare -metric MAE "$1" "$want" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/' || true
+}

@@ -25,8 +25,7 @@ region() {  # region GEOMETRY NAME: that part of the screen
 }
 brightness() { convert "$WORK/$1.png" -format '%[fx:mean]' info:; }
 is_picture() {  # is_picture NAME WxH: Image1 stretched to WxH
-    convert "$pictures/Image1.jpg" -filter point -resize "$2!" "$WORK/want.png"
-    local m; m=$(compare -metric MAE "$WORK/$1.png" "$WORK/want.png" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/' || true)
+    local m; m=$(picture_mae "$WORK/$1.png" "$pictures/Image1.jpg" "$2")
     echo "$1: MAE against Image1 $m"
     awk -v m="$m" 'BEGIN { exit !(m < 0.04) }' || fail "$1 is not Image1 filling it (MAE $m)"
 }

@@ -42,8 +42,7 @@ wait_for_window Veltrane >/dev/null
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "the unpacked saver ended by itself"
 import -window root "$WORK/shot.png"
-convert "$pictures/Image1.jpg" -filter point -resize "${size}!" "$WORK/want.png"
-mae=$(compare -metric MAE "$WORK/shot.png" "$WORK/want.png" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/' || true)
+mae=$(picture_mae "$WORK/shot.png" "$pictures/Image1.jpg" "$size")
 echo "unpacked saver against Image1: normalised MAE $mae"
 awk -v m="$mae" 'BEGIN { exit !(m < 0.06) }' || fail "the unpacked saver does not show Image1 (MAE $mae)"
 kill -TERM "$pid"

@@ -17,11 +17,7 @@ start_saver() {  # start_saver ARGS...: the saver's pid in $pid, its standard er
 }
 stop_saver() { kill -TERM "$pid"; expect_exit "$pid" 5 0 "$1"; }
 shot() { import -window root "$WORK/$1.png"; }
-mae() {  # mae SHOT PICTURE: mean absolute difference of a screenshot from PICTURE stretched, 0..1
-    local want="$WORK/want-$2.png"
-    [ -f "$want" ] || convert "$pictures/$2.jpg" -filter point -resize "${size}!" "$want"
-    compare -metric MAE "$WORK/$1.png" "$want" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/' || true
-}
+mae() { picture_mae "$WORK/$1.png" "$pictures/$2.jpg" "$size"; }  # mae SHOT PICTURE: against the whole screen
 changed_pixels() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 || true; }
 
 # --switch-time 0: five seconds to the first transition, whatever the store says.

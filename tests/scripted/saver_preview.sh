@@ -21,10 +21,7 @@ sleep 1  # the picture comes 100 ms after the start
 kill -0 "$pid" 2>/dev/null || fail "the preview ended by itself"
 import -window "$hostid" "$WORK/shot.png"
 [ "$(identify -format '%wx%h' "$WORK/shot.png")" = 152x112 ] || fail "the host window is not 152x112"
-mae() {  # mae PICTURE: mean absolute difference of the host window from PICTURE stretched, 0..1
-    convert "$pictures/$1.jpg" -filter point -resize '152x112!' "$WORK/want.png"
-    compare -metric MAE "$WORK/shot.png" "$WORK/want.png" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/' || true
-}
+mae() { picture_mae "$WORK/shot.png" "$pictures/$1.jpg" 152x112; }  # mae PICTURE: the host window against it
 mae1=$(mae Image1) mae2=$(mae Image2)
 echo "preview against Image1: normalised MAE $mae1 (against Image2: $mae2)"
 awk -v m="$mae1" -v o="$mae2" 'BEGIN { exit !(m < 0.08 && m < o / 2) }' || fail "the preview is not Image1 (MAE $mae1)"

@@ -21,10 +21,7 @@ still_running() { sleep 0.5; kill -0 "$pid" 2>/dev/null || fail "$1"; }
 write_settings 0
 start_saver
 import -window root "$WORK/shot.png"
-mae() {  # mae PICTURE: mean absolute difference of the screen from PICTURE stretched, 0..1
-    convert "$pictures/$1.jpg" -filter point -resize "${size}!" "$WORK/want.png"
-    compare -metric MAE "$WORK/shot.png" "$WORK/want.png" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/' || true
-}
+mae() { picture_mae "$WORK/shot.png" "$pictures/$1.jpg" "$size"; }  # mae PICTURE: the screen against it
 mae1=$(mae Image1) mae2=$(mae Image2)
 black=$(convert "$WORK/shot.png" -format '%[fx:mean]' info:)
 echo "screen against Image1: normalised MAE $mae1 (against Image2: $mae2); mean brightness $black"
