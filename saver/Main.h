@@ -10,6 +10,7 @@
 #include "platform/core/background_jobs.h"
 #include "platform/core/form.h"
 #include "platform/core/geometry.h"
+#include "platform/core/pointer_origin.h"
 #include "platform/core/timer.h"
 #include "platform/display/com_ptr.h"
 #include "platform/display/ddraw.h"
@@ -105,6 +106,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -120,6 +122,8 @@ private:
     void DisplayTargetChanged();
     void CoverOtherMonitors();
     void ExitSaver();
+    // The pointer is at `p` (device pixels of the desktop), as the window or a cover was told.
+    void PointerAt(TPoint p);
     bool LoadStrip(const TImage& component, std::unique_ptr<SurfaceImage>& record);
     bool PutPicturesOnSurfaces();
     void ScalePictures(int32_t width, int32_t height);
@@ -128,6 +132,7 @@ private:
     void Present(bool& done);
 
     std::unique_ptr<Presenter> presenter_;
+    PointerOrigin pointerStart_;  // decides when cursorOrigin is known and when a position is a move
     std::unique_ptr<HostWindowWatcher> hostWatcher_;  // the foreign window this one lives in, if any
     std::unique_ptr<MonitorCovers> monitorCovers_;    // full screen: black over every other monitor
     QImage previewPicture_;  // painted once by the next paint, then dropped
