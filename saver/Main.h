@@ -123,7 +123,7 @@ private:
     void CoverOtherMonitors();
     void ExitSaver();
     // The pointer is at `p` (device pixels of the desktop), as the window or a cover was told.
-    void PointerAt(TPoint p);
+    void PointerAt(TPoint p, PointerNews news);
     bool LoadStrip(const TImage& component, std::unique_ptr<SurfaceImage>& record);
     bool PutPicturesOnSurfaces();
     void ScalePictures(int32_t width, int32_t height);

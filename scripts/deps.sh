@@ -10,6 +10,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick libxml2-utils
   dpkg-dev file mandoc man-db
+  sway grim wtype xwayland qt6-wayland libwayland-bin libwayland-dev wayland-protocols
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -22,8 +22,9 @@ bool Holds(const TRect& r, TPoint p) { return p.x >= r.left && p.x < r.right && 
 
 }  // namespace
 
-bool PointerOrigin::Measure(TPoint position, TPoint& origin, const std::function<TRect()>& desktop) {
+bool PointerOrigin::Measure(TPoint position, PointerNews news, TPoint& origin, const std::function<TRect()>& desktop) {
     if (!known_) {
+        if (news == PointerNews::Enter && start_ == CursorStart::FromFirstMotion) return false;
         origin = position;
         known_ = true;
         return false;
@@ -35,13 +36,12 @@ bool PointerOrigin::Measure(TPoint position, TPoint& origin, const std::function
     return true;
 }
 
-bool CursorPosTrustworthy() {
-    if (QGuiApplication::platformName() != "xcb") return false;
-    // Xwayland names its outputs XWAYLAND0, XWAYLAND1, ...; its pointer is
-    // only known once a real pointer event has reached it.
+CursorStart CursorStartOnThisDisplay() {
+    if (QGuiApplication::platformName() != "xcb") return CursorStart::FromFirstReport;
+    // Xwayland names its outputs XWAYLAND0, XWAYLAND1, ...
     for (const QScreen* screen : QGuiApplication::screens())
-        if (screen->name().startsWith("XWAYLAND")) return false;
-    return true;
+        if (screen->name().startsWith("XWAYLAND")) return CursorStart::FromFirstMotion;
+    return CursorStart::FromServer;
 }
 
 TRect DesktopBounds() {

@@ -4,17 +4,19 @@
 // position counts as a move from it.
 //
 // Where the display server tells the pointer's position truthfully (X11) the
-// start point is what it said at start. Where it cannot (native Wayland gives
-// no client a global position; Xwayland's idea of the pointer is stale until
-// its first real pointer event), the first position the window is told about
-// becomes the start point and is no move. A start point that the desktop no
+// start point is what it said at start. Native Wayland gives no client a
+// global position: the first position the window is told about (the
+// compositor's enter, or a motion) becomes the start point and is no move.
+// Xwayland's idea of the pointer is stale until its first real pointer event,
+// and so are the crossing events it makes itself when a window maps under
+// that stale pointer: there the first motion becomes the start point. A start point that the desktop no
 // longer holds (the screen shrank under the pointer) is where the server has
 // put the pointer: the nearest point inside, so the server's own move is no
 // move either.
 //
 //   PointerOrigin origin;
-//   origin.Start(CursorPosTrustworthy());            // with cursorOrigin = GetCursorPos()
-//   if (origin.Measure(p, cursorOrigin, DesktopBounds)) FormMouseMove(p.x, p.y);
+//   origin.Start(CursorStartOnThisDisplay());         // with cursorOrigin = GetCursorPos()
+//   if (origin.Measure(p, PointerNews::Motion, cursorOrigin, DesktopBounds)) FormMouseMove(p.x, p.y);
 
 #include <functional>
 
@@ -22,18 +24,32 @@
 
 namespace orrin {
 
+// Where the start point comes from.
+enum class CursorStart {
+    FromServer,       // what GetCursorPos said at start
+    FromFirstReport,  // the first enter or motion
+    FromFirstMotion,  // the first motion; enters before it say nothing
+};
+
+// How the window learnt of a position.
+enum class PointerNews { Motion, Enter };
+
 class PointerOrigin {
 public:
-    // `trustworthy`: the start point taken from the server can be believed.
-    void Start(bool trustworthy) { known_ = trustworthy; }
+    void Start(CursorStart start) {
+        start_ = start;
+        known_ = start == CursorStart::FromServer;
+    }
 
     // A position the window was told about. Sets `origin` while it is still
     // unknown and when the server has moved the pointer; asks `desktop` for
     // the desktop's bounds now only when the position is far from `origin`.
-    // False when the position only told where the pointer stands.
-    [[nodiscard]] bool Measure(TPoint position, TPoint& origin, const std::function<TRect()>& desktop);
+    // False when the position is no news of a move (it only told where the
+    // pointer stands, or came from a stale server).
+    [[nodiscard]] bool Measure(TPoint position, PointerNews news, TPoint& origin, const std::function<TRect()>& desktop);
 
 private:
+    CursorStart start_ = CursorStart::FromServer;
     bool known_ = true;
 };
 
@@ -44,8 +60,8 @@ constexpr bool WithinAllowance(TPoint position, TPoint origin, int32_t allowance
     return dx >= -allowance && dx <= allowance && dy >= -allowance && dy <= allowance;
 }
 
-// Whether GetCursorPos can be believed right now on this display (see above).
-bool CursorPosTrustworthy();
+// Where the start point comes from on this display (see above).
+CursorStart CursorStartOnThisDisplay();
 // The whole desktop in device pixels as the display server has it now.
 TRect DesktopBounds();
 
