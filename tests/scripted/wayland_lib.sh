@@ -118,5 +118,7 @@ press_key() {
         for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
     done
 }
+# output_mode WxH: the compositor's output takes that size.
+output_mode() { as_user env SWAYSOCK="$(ls "$RUN"/sway-ipc.*.sock | head -1)" swaymsg -q output HEADLESS-1 mode "$1"; }
 # still_running PID SECONDS WHAT: the process is alive after the time.
 still_running() { sleep "$2"; kill -0 "$1" 2>/dev/null || fail "$3: the saver ended"; }

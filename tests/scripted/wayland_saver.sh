@@ -4,6 +4,7 @@
 # the screen keeps it, 12 pixels from where the pointer stood end it, a key
 # ends it, each time with status 0; through Xwayland, with the pointer moved
 # beforehand while no X window had it, it stays up until a click ends it.
+# A screen that shrinks under the pointer moves it, which is no move either.
 #
 #   wayland_saver.sh ORRIN TEST-POINTER PICTURES
 source "$(dirname "$0")/wayland_lib.sh"
@@ -29,8 +30,15 @@ wait_for_picture "$pid" "$pictures/Image1.jpg"
 pointer by 0 12
 expect_exit "$pid" 5 0 "natively, one 12-pixel step"
 
+# The screen shrinks under the pointer: the compositor moves it into the
+# smaller screen, which is no move of the user's.
+pointer to 1700 1000
 as_user "$BIN/orrin" /s & pid=$!
 wait_for_picture "$pid" "$pictures/Image1.jpg"
+output_mode 1024x768
+still_running "$pid" 2 "natively, the screen shrinking under the pointer"
+output_mode 1920x1080
+still_running "$pid" 1 "natively, the screen growing again"
 press_key "$pid"
 expect_exit "$pid" 5 0 "natively, a key"
 stop_sway
@@ -46,6 +54,12 @@ for run in 1 2 3 4; do
     EXTRA_ENV=()
     wait_for_picture "$pid" "$pictures/Image1.jpg"
     still_running "$pid" 2 "through Xwayland, run $run, untouched"
+    if [ "$run" = 4 ]; then  # the pointer at (1400, 830): a smaller screen moves it
+        pointer by 1 0
+        output_mode 1024x768
+        still_running "$pid" 2 "through Xwayland, the screen shrinking under the pointer"
+        output_mode 1920x1080
+    fi
     pointer click
     expect_exit "$pid" 5 0 "through Xwayland, run $run, a click"
 done
