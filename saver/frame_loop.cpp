@@ -25,6 +25,10 @@ constexpr int32_t kSwitchStep = 10;
 }  // namespace
 
 void TForm1::ApplicationIdle(bool& done) {
+    if (!directDraw && !HasDisplayTarget()) {
+        done = true;  // every monitor off: nothing to draw until one comes on
+        return;
+    }
     const RECT screen{0, 0, displayWidth, displayHeight};
     const double frameStartTime = timeGetTime();
 
