@@ -43,7 +43,7 @@ TEST_F(GoldenSequenceTest, EveryPresentedFrameEqualsTheWholeRedraw) {
     const int32_t width = form->displayWidth;
     const int32_t height = form->displayHeight;
     IDirectDrawSurface* const tiles = form->tileStrip->surface.Get();
-    const auto picture = [](TForm1* f) { return f->pictureSurface[pictureIndex]->surface.Get(); };
+    const auto picture = [](TForm1* f) { return f->pictureSurface[f->pictureIndex]->surface.Get(); };
     Application().Terminate();  // each frame's wait returns at once
 
     bool crossedLeft = false, crossedRight = false, crossedBottom = false;
@@ -86,7 +86,7 @@ TEST_F(GoldenSequenceTest, EveryPresentedFrameEqualsTheWholeRedraw) {
     }
     EXPECT_EQ(compared, kFrames - 1);
     EXPECT_GT(inPart, kFrames / 2) << "the sequence hardly ever changes only in part";
-    EXPECT_EQ(pictureIndex, 2) << "two whole switches ran";
+    EXPECT_EQ(form->pictureIndex, 2) << "two whole switches ran";
     EXPECT_TRUE(crossedLeft);
     EXPECT_TRUE(crossedRight);
     EXPECT_TRUE(crossedBottom);
