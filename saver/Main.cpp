@@ -7,7 +7,6 @@
 #include <QWindow>
 #include <ctime>
 
-#include "app/preview_globals.h"
 #include "platform/core/application.h"
 #include "platform/core/cursor.h"
 #include "platform/core/exception.h"
@@ -35,7 +34,12 @@ int32_t SwitchInterval(int32_t speed) {
 
 }  // namespace
 
-TForm1::TForm1() {
+TForm1::TForm1(const SaverStart& start)
+    : previewMode(start.previewMode),
+      previewParent(start.previewParent),
+      previewRect(start.previewRect),
+      hostWindow(start.hostWindow),
+      overrides_(start.overrides) {
     setWindowTitle("Veltrane");
     setWindowFlags(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -108,7 +112,7 @@ int32_t TForm1::ClientHeight() const { return ClientSizeInDevicePixels(*this).he
 
 void TForm1::FormCreate() {
     Settings = LoadSettings();
-    if (!previewMode) ApplyCommandLineOptions(Settings);  // for this run only, never stored
+    if (!previewMode) ApplyOverrides(Settings, overrides_);  // for this run only, never stored
     leafCount = DeriveLeafCounts(Settings);
     if (previewMode) {
         // The host's rectangle is in device pixels, whatever the ratio.

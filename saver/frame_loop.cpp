@@ -11,9 +11,6 @@
 
 namespace orrin {
 
-int32_t pictureIndex = 0;
-int32_t transitionStep = 0;
-
 static_assert(std::bit_cast<uint64_t>(kFramePeriod) == 0x4050AAAAB8A5CE5Bull);
 
 namespace {
