@@ -109,12 +109,12 @@ pointer() {
     read -r -t 10 ack <&"${POINTER[0]}" || true
     [ "$ack" = ok ] || fail "the virtual pointer did not take: $*"
 }
-# press_key PID: a key for the focused window, pressed again (up to five
+# press_key PID [KEY]: a key for the focused window, pressed again (up to five
 # times) while the process lives: a virtual keyboard that has just been
 # plugged in may lose its first key while the compositor hands out its keymap.
 press_key() {
     for _ in 1 2 3 4 5; do
-        as_user wtype a
+        as_user wtype -k "${2:-a}"
         for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
     done
 }

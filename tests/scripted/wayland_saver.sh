@@ -2,7 +2,8 @@
 # The saver on a Wayland desktop, under a headless wlroots compositor at
 # 1920x1080: natively it shows its picture, a 3-pixel move from the middle of
 # the screen keeps it, 12 pixels from where the pointer stood end it, a key
-# ends it, each time with status 0; through Xwayland, with the pointer moved
+# ends it, each time with status 0; a preview has no X window to live in and
+# says so in a box; through Xwayland, with the pointer moved
 # beforehand while no X window had it, it stays up until a click ends it.
 # A screen that shrinks under the pointer moves it, which is no move either.
 #
@@ -41,6 +42,17 @@ output_mode 1920x1080
 still_running "$pid" 1 "natively, the screen growing again"
 press_key "$pid"
 expect_exit "$pid" 5 0 "natively, a key"
+
+# A preview lives in an X window; with no X server the id names nothing: the
+# box that says the window cannot be made, and status 0 once it is answered.
+screenshot "$WORK/desktop.png"
+as_user "$BIN/orrin" /p 12345 & pid=$!
+still_running "$pid" 2 "the preview without an X server"
+screenshot "$WORK/box.png"
+changed=$(compare -metric AE "$WORK/desktop.png" "$WORK/box.png" null: 2>&1 || true)
+((${changed%% *} > 5000)) || fail "no box on the screen ($changed pixels changed)"
+press_key "$pid" Return
+expect_exit "$pid" 5 0 "the preview's box answered"
 stop_sway
 
 # Xwayland learns where the pointer is only from the next real event: a
