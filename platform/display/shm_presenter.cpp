@@ -52,11 +52,6 @@ std::unique_ptr<ShmPresenter> ShmPresenter::Create(QWidget* widget) {
     return std::unique_ptr<ShmPresenter>(new ShmPresenter(widget, c));
 }
 
-std::unique_ptr<Presenter> MakeWindowPresenter(QWidget* widget) {
-    if (auto shm = ShmPresenter::Create(widget)) return shm;
-    return std::make_unique<QtPresenter>(widget);
-}
-
 ShmPresenter::ShmPresenter(QWidget* widget, xcb_connection_t* connection) : widget_(widget), connection_(connection) {
     widget_->installEventFilter(this);
     merged_.reserve(256);

@@ -41,8 +41,6 @@ public:
                         std::span<const TRect> changed) override;
 
     bool HasFrame() const { return hasFrame_; }
-    // Whether frames go through Qt after all.
-    bool FellBack() const { return fallback_ != nullptr; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,8 +68,5 @@ private:
     std::vector<TRect> merged_;
     std::unique_ptr<QtPresenter> fallback_;
 };
-
-// The window's presenter: MIT-SHM where the X server offers it, else Qt's own painting.
-std::unique_ptr<Presenter> MakeWindowPresenter(QWidget* widget);
 
 }  // namespace orrin

@@ -53,7 +53,7 @@ TEST_F(GoldenSequenceTest, EveryPresentedFrameEqualsTheWholeRedraw) {
     for (int frame = 0; frame < kFrames; ++frame) {
         SCOPED_TRACE(::testing::Message() << "frame " << frame);
         if (frame == kFirstSwitchAt || frame == kSecondSwitchAt) form->Timer3Timer();
-        if (frame == kLostAt) form->NotifyDisplayLost();
+        if (frame == kLostAt) form->Display().NotifyDisplayLost();
         tee.ClearRequests();
         bool done = true;
         form->ApplicationIdle(done);
