@@ -5,9 +5,16 @@
 
 #include <QApplication>
 
+#include "platform/core/display_connection.h"
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // The application object watches this QApplication's X connection to end
+    // with status 0 when the server goes; it must not look at a connection
+    // that closed with the QApplication and turn a failed run into a pass.
+    orrin::ForgetDisplayConnection();
+    return status;
 }
