@@ -6,10 +6,12 @@
 #include <QApplication>
 
 #include "platform/core/display_connection.h"
+#include "platform/core/session_bus.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    orrin::KeepFromLaunchingSessionBus();  // as the program does: the run leaves no bus behind
     QApplication app(argc, argv);
     const int status = RUN_ALL_TESTS();
     // The application object watches this QApplication's X connection to end

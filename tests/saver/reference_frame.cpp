@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "platform/imaging/jpeg_image.h"
-#include "saver/slideshow.h"
 
 namespace orrin::test {
 namespace {
@@ -33,8 +32,8 @@ Image565 Strip(std::span<const uint8_t> bmp) {
 
 }  // namespace
 
-int32_t& PictureIndexOf(TForm1&) { return pictureIndex; }
-int32_t& TransitionStepOf(TForm1&) { return transitionStep; }
+int32_t& PictureIndexOf(TForm1& form) { return form.pictureIndex; }
+int32_t& TransitionStepOf(TForm1& form) { return form.transitionStep; }
 
 FrameState StateBeforeFrame(TForm1& form) {
     FrameState s;
