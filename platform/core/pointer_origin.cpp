@@ -23,8 +23,11 @@ bool Holds(const TRect& r, TPoint p) { return p.x >= r.left && p.x < r.right && 
 }  // namespace
 
 bool PointerOrigin::Measure(TPoint position, PointerNews news, TPoint& origin, const std::function<TRect()>& desktop) {
+    // An enter only ever tells where a pointer stands whose place was not
+    // known: every real move also comes as a motion, and an X server's own
+    // crossing events may come from a stale or synthetic place.
+    if (news == PointerNews::Enter && (known_ || start_ != CursorStart::FromFirstReport)) return false;
     if (!known_) {
-        if (news == PointerNews::Enter && start_ == CursorStart::FromFirstMotion) return false;
         origin = position;
         known_ = true;
         return false;
@@ -37,7 +40,9 @@ bool PointerOrigin::Measure(TPoint position, PointerNews news, TPoint& origin, c
 }
 
 CursorStart CursorStartOnThisDisplay() {
-    if (QGuiApplication::platformName() != "xcb") return CursorStart::FromFirstReport;
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith("wayland")) return CursorStart::FromFirstReport;
+    if (platform != "xcb") return CursorStart::FromServer;
     // Xwayland names its outputs XWAYLAND0, XWAYLAND1, ...
     for (const QScreen* screen : QGuiApplication::screens())
         if (screen->name().startsWith("XWAYLAND")) return CursorStart::FromFirstMotion;

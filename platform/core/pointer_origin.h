@@ -9,7 +9,8 @@
 // compositor's enter, or a motion) becomes the start point and is no move.
 // Xwayland's idea of the pointer is stale until its first real pointer event,
 // and so are the crossing events it makes itself when a window maps under
-// that stale pointer: there the first motion becomes the start point. A start point that the desktop no
+// that stale pointer: there the first motion becomes the start point. Past
+// the start, enters are no news: every real move also comes as a motion. A start point that the desktop no
 // longer holds (the screen shrank under the pointer) is where the server has
 // put the pointer: the nearest point inside, so the server's own move is no
 // move either.

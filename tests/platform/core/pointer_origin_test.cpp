@@ -46,7 +46,7 @@ TEST(PointerOrigin, OnlyARealMoveOfMoreThanTenPixelsFromTheStartEnds) {
         {"server's start, 11 on y", FromServer, {500, 400}, fullHd, {{{500, 389}}}, 0},
         {"small steps adding up", FromServer, {500, 400}, fullHd, {{{504, 400}}, {{508, 400}}, {{511, 400}}}, 2},
         {"a jump as the first event", FromServer, {500, 400}, fullHd, {{{520, 420}}}, 0},
-        {"an enter far from the start", FromServer, {500, 400}, fullHd, {{{600, 400}, enter}}, 0},
+        {"an enter far from the start, then a motion", FromServer, {500, 400}, fullHd, {{{600, 400}, enter}, {{511, 400}}}, 1},
         // Wayland: the server's (0, 0) means nothing; the compositor's enter tells.
         {"Wayland, entered far from (0, 0)", FromFirstReport, {0, 0}, fullHd, {{{960, 540}, enter}}, -1},
         {"Wayland, entered, then 3 pixels", FromFirstReport, {0, 0}, fullHd, {{{960, 540}, enter}, {{963, 537}}}, -1},
@@ -59,7 +59,7 @@ TEST(PointerOrigin, OnlyARealMoveOfMoreThanTenPixelsFromTheStartEnds) {
         {"Xwayland, then 11 pixels", FromFirstMotion, {960, 540}, fullHd,
          {{{960, 540}, enter}, {{500, 320}}, {{500, 331}}}, 2},
         {"Xwayland, an enter once the start is known", FromFirstMotion, {960, 540}, fullHd,
-         {{{500, 320}}, {{700, 320}, enter}}, 1},
+         {{{500, 320}}, {{700, 320}, enter}, {{500, 331}}}, 2},
         // The screen shrank and the server clamped the pointer into it.
         {"clamped by the server", FromServer, {1500, 900}, shrunk, {{{1023, 767}}}, -1},
         {"clamped, then 5 pixels", FromServer, {1500, 900}, shrunk, {{{1023, 767}}, {{1018, 762}}}, -1},
