@@ -25,9 +25,10 @@ for lib in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo; do
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "fonts-ipafont-gothic, qt6-wayland" ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 
-# Debian's checks: policy, hardening, stripping, compression, copyright, changelog.
-lintian --fail-on error,warning "$deb" >"$WORK/lintian.txt" 2>&1 || { cat "$WORK/lintian.txt"; fail "lintian"; }
-if grep -E '^[EW]: ' "$WORK/lintian.txt"; then fail "lintian reports errors or warnings"; fi
+# Debian's checks: policy, hardening, stripping, compression, copyright,
+# changelog. Some hardening tags (no bind-now) are only notes, so those count too.
+lintian --fail-on error,warning --display-info "$deb" >"$WORK/lintian.txt" 2>&1 || { cat "$WORK/lintian.txt"; fail "lintian"; }
+if grep -E '^([EW]: |I: [^ ]+ hardening-)' "$WORK/lintian.txt"; then fail "lintian reports errors, warnings or hardening faults"; fi
 
 root="$WORK/root"
 dpkg -x "$deb" "$root"
