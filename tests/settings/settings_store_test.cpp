@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/exception.h"
+#include "platform/storage/hive_file.h"
 #include "tests/test_support.h"
 
 namespace orrin {
@@ -60,15 +61,17 @@ TEST_F(SettingsStoreTest, OneBadValueResetsAllEight) {
     }
 }
 
-TEST_F(SettingsStoreTest, AnUnwritableKeyFailsWithTheWriteErrorForSpeed) {
+// The defaults serve when they cannot be stored; the user hears why, once.
+TEST_F(SettingsStoreTest, DefaultsThatCannotBeStoredStillServe) {
+    std::vector<std::string> reports;
+    SetHiveTroubleSink([&](const std::string& text) { reports.push_back(text); });
     test::WriteFile(home.Path() / "veltrane", "not a folder");
-    try {
-        LoadSettings();
-        FAIL() << "no error";
-    } catch (const ERegistryException& e) {
-        EXPECT_EQ(e.Message(), "'Speed' の設定に失敗しました");
-    }
+    EXPECT_EQ(LoadSettings(), DefaultSettings());
+    EXPECT_EQ(LoadSettings(), DefaultSettings());
     EXPECT_EQ(test::ReadFile(home.Path() / "veltrane"), "not a folder");
+    EXPECT_EQ(reports, std::vector<std::string>{"the default settings could not be stored: " +
+                                                (home.Path() / "veltrane").string() + ": Not a directory"});
+    SetHiveTroubleSink(nullptr);
 }
 
 TEST_F(SettingsStoreTest, WriteSettingsVisitsTheValuesInTheFixedOrder) {
@@ -80,14 +83,17 @@ TEST_F(SettingsStoreTest, WriteSettingsVisitsTheValuesInTheFixedOrder) {
                           "\"Picture3\"=dword:00000005\n\"Count3\"=dword:00000008\n");
 }
 
-TEST_F(SettingsStoreTest, AHiveThatIsNotAHiveIsKeptAsideAndTheDefaultsApply) {
-    test::WriteFile(home.HivePath(), "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\n");
-    EXPECT_EQ(LoadSettings(), DefaultSettings());
-    EXPECT_EQ(Hive(), kDefaultsFile);
-    int kept = 0;
-    for (const auto& e : std::filesystem::directory_iterator(home.HivePath().parent_path()))
-        kept += e.path().filename().string().rfind("system.reg.unreadable-", 0) == 0;
-    EXPECT_EQ(kept, 1);
+// Orrin's key is read whatever the rest of the file holds, and a load that
+// finds all eight values writes nothing, so the file keeps every byte.
+TEST_F(SettingsStoreTest, LinesThatCannotBeReadCostNoStoredValue) {
+    const std::string text = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Other]\n\"A\"=dword:zzzz\n[-HKEY_LOCAL_MACHINE\\X]\n" +
+                             kHeader.substr(10) + "; mine\n" + kDefaultsFile.substr(kHeader.size()) +
+                             "\"Speed\"=dword:00000007\n\"Half\"=\"open\n";
+    test::WriteFile(home.HivePath(), text);
+    SaverSettings expected = DefaultSettings();
+    expected.Speed = 7;
+    EXPECT_EQ(LoadSettings(), expected);
+    EXPECT_EQ(Hive(), text);
 }
 
 }  // namespace
