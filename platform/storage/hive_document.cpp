@@ -239,6 +239,7 @@ HiveDocument HiveDocument::Parse(std::string_view bytes) {
     bool headerLooked = false;
     constexpr size_t kNoKey = 0;  // section 0 holds the lines before the first key
     size_t key = kNoKey;  // the section whose values the lines are; none after a line that is no key
+    KeyIndex* keyIndex = nullptr;  // its index; elements of the map stay where they are
     size_t lineNumber = 0;
     for (size_t begin = 0; begin < text.size();) {
         size_t end = lineEnd(begin);
@@ -256,6 +257,7 @@ HiveDocument HiveDocument::Parse(std::string_view bytes) {
             if (line.size() >= 3 && line.back() == ']' && line[1] != '-') {
                 doc.AddSection(std::string(line.substr(1, line.size() - 2)), begin, end);
                 key = doc.sections_.size() - 1;
+                keyIndex = &doc.keys_.at(LowerCase(doc.sections_[key].path));
             } else {
                 // A key that cannot be read, or one to be deleted: its values belong to no key we know.
                 problem();
@@ -275,8 +277,7 @@ HiveDocument HiveDocument::Parse(std::string_view bytes) {
             }
             auto value = key != kNoKey ? ParseValueLine(joined) : std::nullopt;
             if (value) {
-                auto& index = doc.keys_.at(LowerCase(doc.sections_[key].path));
-                index.values[LowerCase(value->name)] = ValueAt{key, entries.size()};
+                keyIndex->values[LowerCase(value->name)] = ValueAt{key, entries.size()};
                 entries.push_back(Entry{begin, valueEnd, true, nullptr});
                 lineNumber += static_cast<size_t>(std::count(text.begin() + static_cast<long>(end),
                                                              text.begin() + static_cast<long>(valueEnd), '\n'));
