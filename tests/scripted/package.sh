@@ -32,9 +32,7 @@ if grep -E '^([EW]: |I: [^ ]+ hardening-)' "$WORK/lintian.txt"; then fail "linti
 
 root="$WORK/root"
 dpkg -x "$deb" "$root"
-if command -v mandoc >/dev/null; then
-    zcat "$root/usr/share/man/man6/orrin.6.gz" | mandoc -T lint -W warning || fail "the manual page has faults"
-fi
+zcat "$root/usr/share/man/man6/orrin.6.gz" | mandoc -T lint -W warning || fail "the manual page has faults"
 # The changelog's latest entry is this version.
 latest=$(zcat "$root/usr/share/doc/orrin/changelog.gz" | sed -n '1s/^orrin (\(.*\)) .*/\1/p')
 [ "$latest" = "$version" ] || fail "the changelog's latest entry is ${latest:-unreadable}, the package $version"
