@@ -91,13 +91,17 @@ TRect TForm1::DisplayTargetRect() const {
     return PrimaryMonitorRect();
 }
 
+bool TForm1::HasDisplayTarget() const { return !DisplayTargetRect().IsEmpty(); }
+
 // The window follows; a display of another size is taken again at the new
-// size, pictures scaled anew; the slideshow goes on where it was.
+// size, pictures scaled anew; the slideshow goes on where it was. With every
+// monitor off the display is given back until one comes on.
 void TForm1::DisplayTargetChanged() {
     if (previewMode || Closed()) return;
     PlaceInDevicePixels(*this, DisplayTargetRect());
-    if (!directDraw || (displayWidth == ClientWidth() && displayHeight == ClientHeight())) return;
+    if (directDraw && displayWidth == ClientWidth() && displayHeight == ClientHeight()) return;
     ReleaseDisplay();
+    if (!HasDisplayTarget()) return;
     if (InitDisplay()) SetUpFailed();
 }
 
@@ -126,7 +130,8 @@ void TForm1::FormCreate() {
     PlaceInDevicePixels(*this, DisplayTargetRect());
     if (!InHostWindow()) setCursor(Qt::BlankCursor);
     RandSeed(static_cast<uint32_t>(std::time(nullptr)));
-    if (InitDisplay()) {
+    // Every monitor off: the display is taken when one comes on, as after a resize.
+    if (HasDisplayTarget() && InitDisplay()) {
         SetUpFailed();
         return;
     }

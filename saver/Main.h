@@ -126,6 +126,8 @@ private:
     // Where the display goes, in device pixels: the primary monitor at its own
     // position, or all of the host's window.
     TRect DisplayTargetRect() const;
+    // False while every monitor is off: there is no screen to take the display on.
+    bool HasDisplayTarget() const;
     // The primary monitor or the host's window has changed.
     void DisplayTargetChanged();
     void CoverOtherMonitors();

@@ -15,6 +15,10 @@ namespace orrin {
 static_assert(std::bit_cast<uint64_t>(kFramePeriod) == 0x4050AAAAB8A5CE5Bull);
 
 void TForm1::ApplicationIdle(bool& done) {
+    if (!directDraw && !HasDisplayTarget()) {
+        done = true;  // every monitor off: nothing to draw until one comes on
+        return;
+    }
     const RECT screen{0, 0, displayWidth, displayHeight};
     const double frameStartTime = timeGetTime();
 
