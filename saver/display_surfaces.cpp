@@ -97,7 +97,7 @@ bool TForm1::TakeDisplay() {
         Close();
         return kFailed;
     }
-    if (directDraw->SetCooperativeLevel(this, kCooperativeFlags) != DD_OK) return kFailed;
+    if (directDraw->SetCooperativeLevel(Handle(), kCooperativeFlags) != DD_OK) return kFailed;
     if (directDraw->SetDisplayMode(static_cast<DWORD>(displayWidth), static_cast<DWORD>(displayHeight),
                                    static_cast<DWORD>(displayBitDepth)) != DD_OK)
         return kFailed;
@@ -106,7 +106,7 @@ bool TForm1::TakeDisplay() {
     DDSCAPS backCaps{DDSCAPS_BACKBUFFER};
     if (primarySurface->GetAttachedSurface(&backCaps, backBuffer.ReleaseAndGetAddressOf()) != DD_OK) return kFailed;
     if (directDraw->CreateClipper(0, clipper.ReleaseAndGetAddressOf(), nullptr) != DD_OK) return kFailed;
-    if (clipper->SetHWnd(0, this) != DD_OK) return kFailed;
+    if (clipper->SetHWnd(0, Handle()) != DD_OK) return kFailed;
     if (primarySurface->SetClipper(clipper.Get()) != DD_OK) return kFailed;
     return kDone;
 }
