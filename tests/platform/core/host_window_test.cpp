@@ -15,11 +15,11 @@
 namespace orrin::test {
 namespace {
 
-// Runs the event loop until `done` or five seconds have passed.
-bool WaitFor(const std::function<bool()>& done) {
+// Runs the event loop until `done` or `milliseconds` have passed.
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 
@@ -63,6 +63,7 @@ TEST_F(HostWindowTest, ReportsResizesButNotMovesAndThenTheWindowsEnd) {
     EXPECT_EQ(watcher->Size(), (TSize{120, 90}));
 
     Configure(XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, {40, 30});
+    WaitFor([] { return false; }, 300);  // the move on its own, not with the end
     window.Reset();  // destroyed
     xcb_flush(connection.get());
     ASSERT_TRUE(WaitFor([&] { return gone; }));
