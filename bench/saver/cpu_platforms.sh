@@ -20,8 +20,11 @@ cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 # measure NAME PID SERVER-NAME SERVER-PID [SERVER-NAME SERVER-PID]: one line of figures.
 measure() {
-    local name=$1 pid=$2; shift 2
+    local name=$1 pid=$2 outer=$2 inner; shift 2
     sleep 3  # start-up and the first frames
+    # Started through as_user, the saver is the child of a subshell.
+    inner=$(pgrep -P "$pid" | head -1 || true)
+    [ -n "$inner" ] && pid=$inner
     kill -0 "$pid" 2>/dev/null || fail "$name: the saver ended by itself"
     local s0 t0 a0 b0 s1 t1 a1 b1
     s0=$(cpu "$pid") a0=$(cpu "$2") b0=$([ $# -ge 4 ] && cpu "$4" || echo 0) t0=$(date +%s.%N)
@@ -35,7 +38,7 @@ measure() {
         if (bn != "") line = line sprintf("   %s %5.2f %%", bn, 100 * b / hz / w)
         print line
     }'
-    kill "$pid"; wait "$pid" 2>/dev/null || true
+    kill "$pid"; wait "$outer" 2>/dev/null || true
 }
 
 echo "orrin /s at 1920x1080, default settings, ${seconds} s each, share of one core:"
@@ -44,8 +47,10 @@ start_xvfb 1920x1080
 measure X11 "$pid" Xvfb "$XVFB_PID"
 kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=""
 
+# The X11 run made the settings file as root: the compositor's user takes it over.
+chown -R "$WL_USER:" "$XDG_CONFIG_HOME"
 start_sway xwayland
-xwayland=$(pgrep -P "$SWAY_PID" Xwayland | head -1)
+xwayland=$(pgrep -u "$WL_USER" -f "^Xwayland $DISPLAY " | head -1)  # the compositor starts it through a child
 [ -n "$xwayland" ] || fail "no Xwayland under the compositor"
 EXTRA_ENV=(QT_QPA_PLATFORM=xcb)
 as_user "$BIN/orrin" /s & pid=$!
