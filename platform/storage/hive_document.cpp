@@ -229,7 +229,7 @@ void HiveDocument::AddAncestors(PathSet& set, std::string_view path) {
 // The path points into text_ or addedPaths_, which outlive it.
 HiveDocument::Section& HiveDocument::AddSection(std::string_view path, size_t headerBegin, size_t headerEnd) {
     const size_t section = sections_.size();
-    auto [it, added] = keys_.try_emplace(path, KeyIndex{section, section, nullptr});
+    auto [it, added] = keys_.try_emplace(PathKey{path, CaseBlindHash{}(path)}, KeyIndex{section, section, nullptr});
     if (!added) {
         sections_[it->second.lastSection].nextOfKey = section;
         it->second.lastSection = section;
@@ -377,7 +377,7 @@ bool HiveDocument::KeyExists(std::string_view path) const {
     if (keys_.count(path)) return true;
     if (!ancestors_) {
         ancestors_ = std::make_unique<PathSet>();
-        for (const auto& [keyPath, index] : keys_) AddAncestors(*ancestors_, keyPath);
+        for (const auto& [keyPath, index] : keys_) AddAncestors(*ancestors_, keyPath.text);
     }
     return ancestors_->count(path) != 0;
 }

@@ -72,13 +72,25 @@ private:
     struct ValueAt {
         size_t section, entry;
     };
+    // A key's path with its hash, worked out once: the index does not keep
+    // hashes of its own and would hash the path again at every look along a bucket.
+    struct PathKey {
+        std::string_view text;
+        size_t hash;
+    };
     struct CaseBlindHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const noexcept;
+        size_t operator()(const PathKey& k) const noexcept { return k.hash; }
     };
     struct CaseBlindEqual {
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const noexcept;
+        bool operator()(const PathKey& a, const PathKey& b) const noexcept {
+            return a.hash == b.hash && (*this)(a.text, b.text);
+        }
+        bool operator()(std::string_view a, const PathKey& b) const noexcept { return (*this)(a, b.text); }
+        bool operator()(const PathKey& a, std::string_view b) const noexcept { return (*this)(a.text, b); }
     };
     using ValueMap = std::unordered_map<std::string, ValueAt, CaseBlindHash, CaseBlindEqual>;
     struct KeyIndex {
@@ -105,7 +117,7 @@ private:
     bool hasHeader_ = false;
     std::string newline_ = "\n";
     std::vector<Section> sections_;  // [0] holds the lines before the first key
-    mutable std::unordered_map<std::string_view, KeyIndex, CaseBlindHash, CaseBlindEqual> keys_;
+    mutable std::unordered_map<PathKey, KeyIndex, CaseBlindHash, CaseBlindEqual> keys_;
     mutable std::unique_ptr<PathSet> ancestors_;  // paths above some key; built when first needed
     std::vector<HiveProblem> problems_;
 };
