@@ -1,6 +1,8 @@
 #include "platform/storage/hive_document.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdio>
 
 namespace orrin {
@@ -211,10 +213,34 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+namespace {
+
+// Eight bytes at once, A-Z made a-z and every other byte (UTF-8 too) left as it is.
+uint64_t LowerEight(uint64_t x) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const uint64_t low7 = x & ~kHigh;
+    const uint64_t fromA = low7 + (0x80 - 'A') * kOnes;      // high bit set where the byte >= 'A'
+    const uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * kOnes;  // high bit set where the byte > 'Z'
+    const uint64_t upper = (fromA ^ pastZ) & ~x & kHigh;
+    return x | (upper >> 2);
+}
+
+}  // namespace
+
 size_t HiveDocument::CaseBlindHash::operator()(std::string_view s) const noexcept {
-    uint64_t h = 14695981039346656037ull;  // FNV-1a
-    for (char c : s) h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
-    return static_cast<size_t>(h);
+    // Every file read hashes each key's path; word by word it costs a fraction of byte by byte.
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t h = s.size() * kMul;
+    uint64_t word = 0;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::memcpy(&word, s.data() + i, 8);
+        h = (std::rotl(h, 23) ^ LowerEight(word)) * kMul;
+    }
+    word = 0;
+    if (i < s.size()) std::memcpy(&word, s.data() + i, s.size() - i);
+    h = (std::rotl(h, 23) ^ LowerEight(word)) * kMul;
+    return static_cast<size_t>(h ^ (h >> 29));
 }
 
 bool HiveDocument::CaseBlindEqual::operator()(std::string_view a, std::string_view b) const noexcept {
