@@ -7,14 +7,14 @@
 #include <array>
 #include <memory>
 
-#include "platform/core/background_jobs.h"
-#include "platform/core/form.h"
 #include "platform/core/geometry.h"
-#include "platform/core/timer.h"
 #include "platform/display/com_ptr.h"
 #include "platform/display/ddraw.h"
 #include "platform/display/display_window.h"
+#include "platform/forms/form.h"
+#include "platform/forms/timer.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/threads/background_jobs.h"
 #include "saver/leaves.h"
 #include "saver/picture_component.h"
 #include "saver/surface_image.h"

@@ -1,9 +1,9 @@
 // The saver window's display: taking it with every surface the frames draw
 // from, and giving it all back.
 
-#include "platform/core/application.h"
 #include "platform/core/exception.h"
-#include "platform/core/monitors.h"
+#include "platform/forms/application.h"
+#include "platform/forms/monitors.h"
 #include "platform/graphics/canvas.h"
 #include "platform/imaging/bmp_reader.h"
 #include "platform/imaging/jpeg_image.h"

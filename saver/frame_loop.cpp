@@ -3,9 +3,9 @@
 #include <bit>
 #include <cmath>
 
-#include "platform/core/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/exception.h"
+#include "platform/forms/application.h"
 #include "saver/Main.h"
 #include "saver/slideshow.h"
 

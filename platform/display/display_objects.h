@@ -23,12 +23,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/large_block.h"
 #include "platform/display/blit_list.h"
 #include "platform/display/damage_region.h"
 #include "platform/display/ddraw.h"
 #include "platform/display/display_window.h"
 #include "platform/graphics/pixel_ops.h"
+#include "platform/memory/large_block.h"
 
 namespace orrin::display_detail {
 

@@ -6,8 +6,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/core/worker_pool.h"
 #include "platform/graphics/pixel_ops.h"
+#include "platform/threads/worker_pool.h"
 
 namespace orrin {
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/preview_globals.h"
-#include "platform/core/application.h"
-#include "platform/core/form.h"
+#include "platform/forms/application.h"
+#include "platform/forms/form.h"
 #include "tests/test_support.h"
 
 namespace orrin {

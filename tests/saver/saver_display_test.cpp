@@ -8,8 +8,8 @@
 #include <QThread>
 #include <algorithm>
 
-#include "platform/core/cursor.h"
 #include "platform/core/pixels.h"
+#include "platform/forms/cursor.h"
 #include "platform/graphics/pixel_ops.h"
 #include "platform/imaging/jpeg_image.h"
 #include "tests/saver/saver_window_fixture.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/preview_globals.h"
-#include "platform/core/application.h"
 #include "platform/display/display_faults.h"
 #include "platform/display/memory_presenter.h"
+#include "platform/forms/application.h"
 #include "saver/Main.h"
 #include "saver/slideshow.h"
 #include "settings/saver_settings.h"

@@ -13,7 +13,7 @@
 
 #include <limits>
 
-#include "platform/core/application.h"
+#include "platform/forms/application.h"
 #include "settings/radio_group.h"
 #include "settings/settings_store.h"
 #include "tests/test_support.h"

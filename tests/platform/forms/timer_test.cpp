@@ -1,4 +1,4 @@
-#include "platform/core/timer.h"
+#include "platform/forms/timer.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-#include "platform/core/application.h"
-#include "tests/test_support.h"
 #include "platform/core/clock.h"
+#include "platform/forms/application.h"
+#include "tests/test_support.h"
 
 namespace orrin {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/core/geometry.h"
-#include "platform/core/x11.h"
+#include "platform/x11/x11.h"
 
 class QSocketNotifier;
 struct xcb_connection_t;

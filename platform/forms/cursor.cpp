@@ -1,9 +1,9 @@
-#include "platform/core/cursor.h"
+#include "platform/forms/cursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 
-#include "platform/core/monitors.h"
+#include "platform/forms/monitors.h"
 
 namespace orrin {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/core/monitors.h"
+#include "platform/forms/monitors.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/core/x11.h"
+#include "platform/x11/x11.h"
 
 namespace orrin {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/core/monitors.h"
+#include "platform/forms/monitors.h"
 
 #include <gtest/gtest.h>
 

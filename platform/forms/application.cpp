@@ -1,4 +1,4 @@
-#include "platform/core/application.h"
+#include "platform/forms/application.h"
 
 #include <fcntl.h>
 #include <sys/timerfd.h>
@@ -17,10 +17,10 @@
 #include <filesystem>
 
 #include "platform/core/clock.h"
-#include "platform/core/display_connection.h"
 #include "platform/core/exception.h"
-#include "platform/core/form.h"
 #include "platform/core/strings.h"
+#include "platform/forms/form.h"
+#include "platform/x11/display_connection.h"
 
 namespace orrin {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/core/host_window.h"
+#include "platform/x11/host_window.h"
 
 #include <xcb/xcb.h>
 

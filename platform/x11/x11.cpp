@@ -1,4 +1,4 @@
-#include "platform/core/x11.h"
+#include "platform/x11/x11.h"
 
 #include <xcb/xcb.h>
 

@@ -28,9 +28,10 @@ public:
     TApplication& operator=(const TApplication&) = delete;
 
     // Creates the Qt application from the process arguments, takes the title
-    // from the program's file name and turns SIGTERM, SIGINT and SIGHUP into a
-    // close request to the main window. A signal that arrives while a message
-    // box is open closes the box as OK would, and no box is shown after it.
+    // from the program's file name and turns SIGTERM, SIGINT, SIGHUP and
+    // SIGUSR1 into a close request to the main window. A signal that arrives
+    // while a message box is open closes the box as OK would, and no box is
+    // shown after it.
     // A lost display connection ends the process with status 0.
     void Initialize(int& argc, char** argv);
     bool Initialized() const { return qt_ != nullptr; }

@@ -1,11 +1,11 @@
-#include "platform/core/background_jobs.h"
+#include "platform/threads/background_jobs.h"
 
 #include <QCoreApplication>
 #include <QObject>
 #include <atomic>
 #include <chrono>
 
-#include "platform/core/worker_pool.h"
+#include "platform/threads/worker_pool.h"
 
 namespace orrin {
 

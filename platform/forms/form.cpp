@@ -1,9 +1,9 @@
-#include "platform/core/form.h"
+#include "platform/forms/form.h"
 
 #include <QCloseEvent>
 #include <QTimer>
 
-#include "platform/core/application.h"
+#include "platform/forms/application.h"
 
 namespace orrin {
 

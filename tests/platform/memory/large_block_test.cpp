@@ -1,7 +1,7 @@
 // The large-buffer allocator: where blocks lie, what they hold when new, that
 // screen-sized ones are marked for huge pages, and that every block goes back.
 
-#include "platform/core/large_block.h"
+#include "platform/memory/large_block.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "platform/core/timer.h"
+#include "platform/forms/timer.h"
 
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
 
-#include "platform/core/application.h"
 #include "platform/core/clock.h"
+#include "platform/forms/application.h"
 
 namespace orrin {
 

@@ -1,4 +1,4 @@
-#include "platform/core/display_connection.h"
+#include "platform/x11/display_connection.h"
 
 #include <xcb/xcb.h>
 

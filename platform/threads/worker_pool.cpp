@@ -1,4 +1,4 @@
-#include "platform/core/worker_pool.h"
+#include "platform/threads/worker_pool.h"
 
 #include <atomic>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "platform/core/application.h"
+#include "platform/forms/application.h"
 #include "tests/test_support.h"
 
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/exception.h"
-#include "platform/core/form.h"
+#include "platform/forms/form.h"
 
 namespace orrin {
 namespace {

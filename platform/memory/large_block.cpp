@@ -1,4 +1,4 @@
-#include "platform/core/large_block.h"
+#include "platform/memory/large_block.h"
 
 #include <sys/mman.h>
 
