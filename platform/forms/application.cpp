@@ -20,6 +20,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/strings.h"
 #include "platform/forms/form.h"
+#include "platform/forms/session_bus.h"
 #include "platform/x11/display_connection.h"
 
 namespace orrin {
@@ -110,6 +111,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     CatchTerminationSignals();
     if (!QCoreApplication::instance()) {
         if (!HasDisplay()) throw Exception("ディスプレイを開けません");
+        KeepFromLaunchingSessionBus();
         qt_ = std::make_unique<QApplication>(argc, argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);
