@@ -1,13 +1,14 @@
 // Starts a program and watches a small square of the X screen until it
 // settles: the time from the start to each new content of the square, so
 // that what the program put on the screen before its final picture (a black
-// window, a blank one) shows as well as when the picture came.
+// window, a blank one) shows as well as when the picture came. A picture is
+// neither all black nor what the square showed before the start.
 //
 //   screen_probe X Y SIZE SETTLE_MS HOLD_MS -- program args...
 //
 // The square is SIZE x SIZE pixels of the root window at (X, Y), read about
-// every millisecond. The program's picture is the content that then stays
-// SETTLE_MS unchanged. HOLD_MS later the program's peak resident memory
+// every millisecond. The program's picture is the first picture that then
+// stays SETTLE_MS unchanged. HOLD_MS later the program's peak resident memory
 // (VmHWM) is read, and it is ended with SIGTERM. Prints one line:
 //   <ms to the picture> <ms to the first change> <contents before it> <black first 0|1> <peak KiB>
 // and, on standard error, each content as it came (time, black or not).
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
             contents.push_back({Milliseconds(start, now), Black(pixels)});
             last = std::move(pixels);
             changed = now;
-        } else if (!contents.empty() && Milliseconds(changed, now) >= settle) {
+        } else if (!contents.empty() && !Black(last) && last != before && Milliseconds(changed, now) >= settle) {
             break;
         }
         if (Milliseconds(start, now) > 30000 || waitpid(pid, nullptr, WNOHANG) == pid) {
