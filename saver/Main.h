@@ -124,6 +124,7 @@ private:
     bool PutPicturesOnSurfaces();
     void ScalePictures(int32_t width, int32_t height);
     void ScalePicture(int k, std::span<const uint8_t> jpeg, int32_t width, int32_t height);
+    void StartMakingPictures();
     bool PictureMade(int k);
     void Present(bool& done);
 
@@ -134,6 +135,7 @@ private:
     bool mapped_ = true;
     // The pictures after the first, made on the workers while the first is shown.
     BackgroundJobs pictureScaling_;
+    bool otherPicturesWanted_ = false;  // set up, not yet started: they wait for the first frame
     bool puttingPictures_ = false;  // PutPicturesOnSurfaces is under way
     // The pools as plain pointers for the per-frame layer code; kept with leafPool.
     std::array<std::array<Leaf*, kLeafPoolSize>, kLeafKinds> leafPoolView_{};

@@ -5,8 +5,9 @@
 #
 #   bench/saver/start_to_picture.sh path/to/orrin [runs=5] [WxH ...=1920x1080 3840x2160]
 #
-# What a user sees is measured, not a window: screen_probe (built beside
-# orrin in the build tree, bench/saver/screen_probe; PROBE=path overrides) starts the program
+# What a user sees is measured, not a window: a screen probe (built with the
+# tests, tests/scripted/orrin-test-screen-probe in the build tree beside app/orrin;
+# PROBE=path overrides) starts the program
 # and reads a small square of the screen about every millisecond until it
 # settles. The time to the picture is the time to the content that the square
 # then keeps. The saver runs without petals for this (they would cross the
@@ -21,8 +22,8 @@ orrin=$(realpath "$1") runs=${2:-5}
 shift $(($# < 2 ? $# : 2))
 sizes=("$@")
 ((${#sizes[@]})) || sizes=(1920x1080 3840x2160)
-probe=${PROBE:-$(dirname "$orrin")/../bench/saver/screen_probe}
-[ -x "$probe" ] || { echo "no screen_probe at $probe (build the target screen_probe, or set PROBE)" >&2; exit 1; }
+probe=${PROBE:-$(dirname "$orrin")/../tests/scripted/orrin-test-screen-probe}
+[ -x "$probe" ] || { echo "no screen probe at $probe (build the target orrin-test-screen-probe, or set PROBE)" >&2; exit 1; }
 settle=${SETTLE_MS:-1000}  # the square keeps the picture this long
 hold=${HOLD_MS:-3000}      # the saver's peak memory is read this long after that
 

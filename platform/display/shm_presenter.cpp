@@ -59,7 +59,17 @@ std::unique_ptr<Presenter> MakeWindowPresenter(QWidget* widget) {
 
 ShmPresenter::ShmPresenter(QWidget* widget, xcb_connection_t* connection) : widget_(widget), connection_(connection) {
     widget_->installEventFilter(this);
+    WatchWindow();
     merged_.reserve(256);
+}
+
+// The widget's window, once it has one: its exposes and update requests are ours.
+void ShmPresenter::WatchWindow() {
+    QWindow* handle = widget_ ? widget_->windowHandle() : nullptr;
+    if (handle == nullptr || handle == watchedWindow_) return;
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = handle;
+    watchedWindow_->installEventFilter(this);
 }
 
 ShmPresenter::~ShmPresenter() {
@@ -69,6 +79,7 @@ ShmPresenter::~ShmPresenter() {
 }
 
 void ShmPresenter::Release() {
+    AwaitServer();  // the server has done with the segment before it goes
     if (segment_ != 0) {
         xcb_shm_detach(connection_, segment_);
         segment_ = 0;
@@ -139,11 +150,7 @@ bool ShmPresenter::Prepare(int32_t width, int32_t height) {
         Release();
         return false;
     }
-    if (QWindow* handle = widget_->windowHandle(); handle != nullptr && handle != watchedWindow_) {
-        if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-        watchedWindow_ = handle;
-        watchedWindow_->installEventFilter(this);
-    }
+    WatchWindow();
     gc_ = xcb_generate_id(connection_);
     const uint32_t noExposures = 0;
     xcb_create_gc(connection_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -175,6 +182,7 @@ void ShmPresenter::PresentChanged(const uint16_t* pixels, int32_t width, int32_t
     }
     const TRect whole{0, 0, width, height};
     if (fresh) changed = std::span<const TRect>(&whole, 1);
+    AwaitServer();  // the image is not rewritten while the server may still read the last put
     for (const TRect& r : changed) Convert(pixels, pitchBytes, r.Intersect(whole));
     hasFrame_ = true;
     Send(changed);
@@ -226,7 +234,19 @@ void ShmPresenter::Send(std::span<const TRect> rects) {
                           static_cast<uint16_t>(r.Height()), static_cast<int16_t>(r.left), static_cast<int16_t>(r.top),
                           depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
     }
+    // A reply comes only after the server has carried out every request
+    // before it, the puts included: once it is there, the image is free again.
+    fence_ = xcb_get_input_focus(connection_).sequence;
+    fencePending_ = true;
     xcb_flush(connection_);
+}
+
+void ShmPresenter::AwaitServer() {
+    if (!fencePending_) return;
+    fencePending_ = false;
+    xcb_get_input_focus_cookie_t cookie{fence_};
+    // Long answered by the next frame; an error or a lost connection ends the wait as well.
+    std::free(xcb_get_input_focus_reply(connection_, cookie, nullptr));
 }
 
 void ShmPresenter::SendWhole() {
@@ -236,21 +256,29 @@ void ShmPresenter::SendWhole() {
 }
 
 bool ShmPresenter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == watchedWindow_ && event->type() == QEvent::Expose && hasFrame_) {
-        // Qt answers an expose by showing its own backing store, which does
-        // not hold the frames; the persistent image goes over it right after.
-        QMetaObject::invokeMethod(this, [this] { SendWhole(); }, Qt::QueuedConnection);
-        return false;
+    if (fallback_) return QObject::eventFilter(watched, event);
+    if (watched == widget_ && event->type() != QEvent::Paint) {
+        WatchWindow();  // the window is made when the widget is first shown
+        return QObject::eventFilter(watched, event);
     }
-    if (watched == widget_ && event->type() == QEvent::Paint && !fallback_) {
-        // Nothing is drawn into Qt's backing store: left untouched it costs no
-        // memory (a whole screen of it at 4K) and shows black, the window's
-        // colour before its first frame. Qt puts that black on the window
-        // right after this paint, so the persistent image follows it.
-        if (hasFrame_) QMetaObject::invokeMethod(this, [this] { SendWhole(); }, Qt::QueuedConnection);
-        return true;
+    if (watched == widget_) return true;  // nothing is drawn into Qt's backing store
+    if (watched != watchedWindow_) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::Expose: {
+            // Qt would answer by putting its backing store on the window: a
+            // blank screen before the first frame, a black flash over a later
+            // one. The window shows only frames: the persistent image, or,
+            // before the first frame, nothing at all (no background is drawn).
+            const bool exposed = watchedWindow_->isExposed();
+            widget_->setAttribute(Qt::WA_Mapped, exposed);
+            if (exposed) SendWhole();
+            return true;
+        }
+        case QEvent::UpdateRequest:
+            return true;  // the same for Qt's own repaints
+        default:
+            return QObject::eventFilter(watched, event);
     }
-    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace orrin

@@ -4,7 +4,7 @@
 // window, a blank one) shows as well as when the picture came. A picture is
 // neither all black nor what the square showed before the start.
 //
-//   screen_probe X Y SIZE SETTLE_MS HOLD_MS -- program args...
+//   orrin-test-screen-probe X Y SIZE SETTLE_MS HOLD_MS -- program args...
 //
 // The square is SIZE x SIZE pixels of the root window at (X, Y), read about
 // every millisecond. The program's picture is the first picture that then
@@ -70,7 +70,7 @@ long PeakKiB(pid_t pid) {
 
 int main(int argc, char** argv) {
     if (argc < 8 || std::strcmp(argv[6], "--") != 0) {
-        std::fprintf(stderr, "usage: screen_probe X Y SIZE SETTLE_MS HOLD_MS -- program args...\n");
+        std::fprintf(stderr, "usage: orrin-test-screen-probe X Y SIZE SETTLE_MS HOLD_MS -- program args...\n");
         return 2;
     }
     const int x = std::atoi(argv[1]), y = std::atoi(argv[2]), size = std::atoi(argv[3]);
