@@ -14,14 +14,11 @@
 #include <cstring>
 
 #include "platform/display/qt_presenter.h"
+#include "platform/display/rect_merge.h"
 #include "platform/graphics/pixel_ops.h"
 
 namespace orrin {
 namespace {
-
-// What one more request costs the server, in pixels sent: two rectangles
-// whose bounding box is smaller than both plus this go as one.
-constexpr int64_t kRequestCost = 4096;
 
 xcb_connection_t* QtConnection() {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -35,13 +32,6 @@ bool ServerHasShm(xcb_connection_t* c) {
     const bool ok = version != nullptr;
     std::free(version);
     return ok;
-}
-
-int64_t Area(const TRect& r) { return int64_t{r.Width()} * r.Height(); }
-
-TRect Union(const TRect& a, const TRect& b) {
-    return TRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                 std::max(a.bottom, b.bottom)};
 }
 
 }  // namespace
@@ -205,29 +195,8 @@ void ShmPresenter::Convert(const uint16_t* pixels, int32_t pitchBytes, const TRe
 }
 
 void ShmPresenter::Send(std::span<const TRect> rects) {
-    // A few larger rectangles instead of many small ones: each request costs
-    // the server about as much as a small rectangle of pixels.
-    merged_.clear();
-    const TRect whole{0, 0, width_, height_};
-    for (const TRect& in : rects) {
-        TRect r = in.Intersect(whole);
-        if (r.IsEmpty()) continue;
-        bool joined = true;
-        while (joined) {
-            joined = false;
-            for (size_t i = merged_.size(); i-- > 0;) {
-                const TRect u = Union(merged_[i], r);
-                if (Area(u) <= Area(merged_[i]) + Area(r) + kRequestCost) {
-                    r = u;
-                    merged_[i] = merged_.back();
-                    merged_.pop_back();
-                    joined = true;
-                    break;
-                }
-            }
-        }
-        merged_.push_back(r);
-    }
+    // A few larger rectangles instead of many small ones.
+    MergeRects(rects, TRect{0, 0, width_, height_}, merged_);
     for (const TRect& r : merged_) {
         xcb_shm_put_image(connection_, window_, gc_, static_cast<uint16_t>(width_), static_cast<uint16_t>(height_),
                           static_cast<uint16_t>(r.left), static_cast<uint16_t>(r.top), static_cast<uint16_t>(r.Width()),
