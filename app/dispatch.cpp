@@ -1,11 +1,13 @@
 #include "app/dispatch.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/host_window_choice.h"
-#include "app/preview_globals.h"
 #include "platform/core/application.h"
 #include "platform/core/strings.h"
 #include "platform/core/x11.h"
@@ -14,43 +16,38 @@
 
 namespace orrin {
 
-Mode SelectMode(const char* firstArgument) {
-    const std::string selection = AnsiLowerCase(Copy(firstArgument ? firstArgument : "", 2, 1));
-    if (selection == "s") return Mode::Saver;
-    if (selection == "c") return Mode::Settings;
-    if (selection == "p") return Mode::Preview;
-    return Mode::Saver;
-}
-
 int RunOrrin(int& argc, char** argv) {
     auto& app = Application();
     try {
         app.Initialize(argc, argv);
-        const std::string first = ParamStr(1);
-        switch (SelectMode(first.c_str())) {
+        std::vector<std::string> arguments;
+        for (int i = 1; i <= ParamCount(); ++i) arguments.push_back(ParamStr(i));
+        // Inside a daemon's window nobody could answer a box, not even the
+        // one that says the daemon's window is unusable.
+        if (SelectMode(ParamStr(1).c_str()) == Mode::Saver) app.SetUnattended(HostWindowOnCommandLine(arguments));
+        CommandLine line = ReadCommandLine(arguments, std::getenv("XSCREENSAVER_WINDOW"), IsWindow);
+        switch (line.mode) {
             case Mode::Saver: {
-                std::vector<std::string> arguments;
-                for (int i = 1; i <= ParamCount(); ++i) arguments.push_back(ParamStr(i));
-                // Inside a daemon's window nobody could answer a box, not even
-                // the one that says the daemon's window is unusable.
-                app.SetUnattended(HostWindowOnCommandLine(arguments));
-                if (const auto host = ChooseHostWindow(arguments, std::getenv("XSCREENSAVER_WINDOW"), IsWindow)) {
-                    hostWindow = *host;
-                    app.SetUnattended(true);
-                }
-                app.CreateForm(Form1);
+                if (line.saver.hostWindow != 0) app.SetUnattended(true);
+                // Never a box: a daemon's saver has nobody to answer one.
+                for (const auto& complaint : line.complaints) std::fprintf(stderr, "orrin: %s\n", complaint.c_str());
+                std::fflush(stderr);
+                TForm1* saver = nullptr;
+                app.CreateForm(saver, line.saver);
                 break;
             }
-            case Mode::Settings:
-                app.CreateForm(Form2);
+            case Mode::Settings: {
+                TForm2* dialog = nullptr;
+                app.CreateForm(dialog);
                 break;
-            case Mode::Preview:
-                previewParent = static_cast<uint32_t>(StrToInt(ParamStr(2)));
-                ShowWindow(previewParent, SW_SHOW);
-                GetWindowRect(previewParent, previewRect);
-                previewMode = true;
-                app.CreateForm(Form1);
+            }
+            case Mode::Preview: {
+                ShowWindow(line.saver.previewParent, SW_SHOW);
+                GetWindowRect(line.saver.previewParent, line.saver.previewRect);
+                TForm1* preview = nullptr;
+                app.CreateForm(preview, line.saver);
                 break;
+            }
         }
         app.Run();
     } catch (const std::exception& e) {

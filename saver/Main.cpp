@@ -7,7 +7,6 @@
 #include <QWindow>
 #include <ctime>
 
-#include "app/preview_globals.h"
 #include "platform/core/application.h"
 #include "platform/core/cursor.h"
 #include "platform/core/exception.h"
@@ -35,7 +34,12 @@ int32_t SwitchInterval(int32_t speed) {
 
 }  // namespace
 
-TForm1::TForm1() {
+TForm1::TForm1(const SaverStart& start)
+    : previewMode(start.previewMode),
+      previewParent(start.previewParent),
+      previewRect(start.previewRect),
+      hostWindow(start.hostWindow),
+      overrides_(start.overrides) {
     setWindowTitle("Veltrane");
     setWindowFlags(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -82,13 +86,17 @@ TRect TForm1::DisplayTargetRect() const {
     return PrimaryMonitorRect();
 }
 
+bool TForm1::HasDisplayTarget() const { return !DisplayTargetRect().IsEmpty(); }
+
 // The window follows; a display of another size is taken again at the new
-// size, pictures scaled anew; the slideshow goes on where it was.
+// size, pictures scaled anew; the slideshow goes on where it was. With every
+// monitor off the display is given back until one comes on.
 void TForm1::DisplayTargetChanged() {
     if (previewMode || Closed()) return;
     PlaceInDevicePixels(*this, DisplayTargetRect());
-    if (!directDraw || (displayWidth == ClientWidth() && displayHeight == ClientHeight())) return;
+    if (directDraw && displayWidth == ClientWidth() && displayHeight == ClientHeight()) return;
     ReleaseDisplay();
+    if (!HasDisplayTarget()) return;
     if (InitDisplay()) {
         ShowMessage("初期化に失敗しました");
         Close();
@@ -104,7 +112,7 @@ int32_t TForm1::ClientHeight() const { return ClientSizeInDevicePixels(*this).he
 
 void TForm1::FormCreate() {
     Settings = LoadSettings();
-    if (!previewMode) ApplyCommandLineOptions(Settings);  // for this run only, never stored
+    if (!previewMode) ApplyOverrides(Settings, overrides_);  // for this run only, never stored
     leafCount = DeriveLeafCounts(Settings);
     if (previewMode) {
         // The host's rectangle is in device pixels, whatever the ratio.
@@ -115,7 +123,8 @@ void TForm1::FormCreate() {
     PlaceInDevicePixels(*this, DisplayTargetRect());
     if (!InHostWindow()) setCursor(Qt::BlankCursor);
     RandSeed(static_cast<uint32_t>(std::time(nullptr)));
-    if (InitDisplay()) {
+    // Every monitor off: the display is taken when one comes on, as after a resize.
+    if (HasDisplayTarget() && InitDisplay()) {
         ShowMessage("初期化に失敗しました");
         Close();
         return;

@@ -17,6 +17,7 @@
 #include "platform/graphics/bitmap.h"
 #include "saver/leaves.h"
 #include "saver/picture_component.h"
+#include "saver/saver_start.h"
 #include "saver/surface_image.h"
 #include "settings/saver_settings.h"
 
@@ -30,7 +31,7 @@ inline constexpr int kPictureCount = 10;
 class TForm1 : public TForm, public DisplayWindow {
     Q_OBJECT
 public:
-    TForm1();
+    explicit TForm1(const SaverStart& start = {});
     ~TForm1() override;
 
     // Components.
@@ -74,12 +75,20 @@ public:
     bool IsMapped() const override { return mapped_; }
     Presenter& GetPresenter() override;
 
+    // How start-up created the window; the handlers read the mode when they run.
+    bool previewMode = false;
+    uint32_t previewParent = 0;
+    TRect previewRect{};
+    uint32_t hostWindow = 0;
+
     // Members, in the order the window declares them.
     SaverSettings Settings;
     std::array<std::unique_ptr<TBitmap>, kPictureCount> pictureBitmap;
     int32_t tileColumns = 0;
     int32_t tileRows = 0;
     bool transitionRequested = false;
+    int32_t pictureIndex = 0;    // 0..9: the picture shown; 0 is Image1
+    int32_t transitionStep = 0;  // 0..19 while a transition runs, 0 otherwise
     TPoint cursorOrigin;
     ComPtr<IDirectDraw> directDraw;
     ComPtr<IDirectDrawSurface> primarySurface;
@@ -116,6 +125,8 @@ private:
     // Where the display goes, in device pixels: the primary monitor at its own
     // position, or all of the host's window.
     TRect DisplayTargetRect() const;
+    // False while every monitor is off: there is no screen to take the display on.
+    bool HasDisplayTarget() const;
     // The primary monitor or the host's window has changed.
     void DisplayTargetChanged();
     void CoverOtherMonitors();
@@ -128,6 +139,7 @@ private:
     bool PictureMade(int k);
     void Present(bool& done);
 
+    SettingOverrides overrides_;  // saver mode's options, applied over the loaded settings
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<HostWindowWatcher> hostWatcher_;  // the foreign window this one lives in, if any
     std::unique_ptr<MonitorCovers> monitorCovers_;    // full screen: black over every other monitor

@@ -11,9 +11,6 @@
 
 namespace orrin {
 
-int32_t pictureIndex = 0;
-int32_t transitionStep = 0;
-
 static_assert(std::bit_cast<uint64_t>(kFramePeriod) == 0x4050AAAAB8A5CE5Bull);
 
 namespace {
@@ -25,6 +22,10 @@ constexpr int32_t kSwitchStep = 10;
 }  // namespace
 
 void TForm1::ApplicationIdle(bool& done) {
+    if (!directDraw && !HasDisplayTarget()) {
+        done = true;  // every monitor off: nothing to draw until one comes on
+        return;
+    }
     const RECT screen{0, 0, displayWidth, displayHeight};
     const double frameStartTime = timeGetTime();
 

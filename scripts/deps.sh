@@ -9,7 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick libxml2-utils
-  dpkg-dev file mandoc man-db
+  dpkg-dev file mandoc man-db lintian
+  dbus-x11  # dbus-launch: what a bare Qt program would autolaunch, so the test can see it
 )
 missing=()
 for p in "${packages[@]}"; do

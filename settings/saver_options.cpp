@@ -1,6 +1,5 @@
 #include "settings/saver_options.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "platform/core/exception.h"
@@ -40,13 +39,13 @@ std::string ChoiceList() {
     return list;
 }
 
-// Sets one option from its value; returns the complaint when the value cannot be used.
-std::optional<std::string> Apply(SaverSettings& settings, const std::string& name, const std::string& value) {
+// Reads one option's value; returns the complaint when the value cannot be used.
+std::optional<std::string> Read(SettingOverrides& overrides, const std::string& name, const std::string& value) {
     if (const SettingField* f = NumberOption(name)) {
         try {
             const int32_t n = StrToInt(value);
             if (n >= f->option.low && n <= f->option.high) {
-                settings.*(f->field) = n;
+                overrides.push_back({.field = f->field, .value = n});
                 return std::nullopt;
             }
         } catch (const EConvertError&) {
@@ -57,7 +56,7 @@ std::optional<std::string> Apply(SaverSettings& settings, const std::string& nam
     const LayerFields* layer = LayerOption(name);
     for (size_t i = 0; i < kLayerChoiceNames.size(); ++i) {
         if (value == kLayerChoiceNames[i]) {
-            StoreLayerChoice(settings, *layer, static_cast<int32_t>(i));
+            overrides.push_back({.layer = layer, .value = static_cast<int32_t>(i)});
             return std::nullopt;
         }
     }
@@ -68,8 +67,9 @@ bool IsOption(const std::string& name) { return NumberOption(name) || LayerOptio
 
 }  // namespace
 
-std::vector<std::string> ApplySaverOptions(SaverSettings& settings, const std::vector<std::string>& arguments) {
-    std::vector<std::string> complaints;
+SaverOptions ReadSaverOptions(const std::vector<std::string>& arguments) {
+    SaverOptions options;
+    std::vector<std::string>& complaints = options.complaints;
     const auto takesNoValue = [](const std::string& next) {
         return next.rfind("--", 0) == 0 || IsDaemonFlag(next) || IsDaemonOptionWithValue(next);
     };
@@ -107,16 +107,22 @@ std::vector<std::string> ApplySaverOptions(SaverSettings& settings, const std::v
             complaints.push_back(name + " needs a value (" + expected + "); the stored setting holds");
             continue;
         }
-        if (auto complaint = Apply(settings, name, *value)) complaints.push_back(std::move(*complaint));
+        if (auto complaint = Read(options.overrides, name, *value)) complaints.push_back(std::move(*complaint));
     }
-    return complaints;
+    return options;
 }
 
-void ApplyCommandLineOptions(SaverSettings& settings) {
-    std::vector<std::string> arguments;
-    for (int n = 1; n <= ParamCount(); ++n) arguments.push_back(ParamStr(n));
-    for (const auto& line : ApplySaverOptions(settings, arguments)) std::fprintf(stderr, "orrin: %s\n", line.c_str());
-    std::fflush(stderr);
+void ApplyOverrides(SaverSettings& settings, const SettingOverrides& overrides) {
+    for (const SettingOverride& o : overrides) {
+        if (o.field) settings.*(o.field) = o.value;
+        else StoreLayerChoice(settings, *o.layer, o.value);
+    }
+}
+
+std::vector<std::string> ApplySaverOptions(SaverSettings& settings, const std::vector<std::string>& arguments) {
+    SaverOptions options = ReadSaverOptions(arguments);
+    ApplyOverrides(settings, options.overrides);
+    return std::move(options.complaints);
 }
 
 }  // namespace orrin

@@ -7,20 +7,37 @@
 #include <string>
 #include <vector>
 
+#include "settings/layer_choice.h"
 #include "settings/saver_settings.h"
 
 namespace orrin {
 
-// `arguments` are those after the program's path, the mode argument first.
-// Applies every usable option in order (a later one wins) and returns one
-// line for each argument that could not be used; for those the setting keeps
-// the value it had. The daemons' own arguments (-root, -window-id ID) pass
-// without a word.
-std::vector<std::string> ApplySaverOptions(SaverSettings& settings, const std::vector<std::string>& arguments);
+// One usable option as read from the command line: a number for one setting,
+// or a choice for one leaf layer.
+struct SettingOverride {
+    int32_t SaverSettings::*field = nullptr;  // a number option's setting; null for a layer
+    const LayerFields* layer = nullptr;       // a layer option's fields; null for a number
+    int32_t value = 0;                        // the number, or the layer's choice index
+    constexpr bool operator==(const SettingOverride&) const = default;
+};
 
-// The same over the process's own arguments; each complaint is one line
-// "orrin: ..." on standard error, never a box, since a daemon's saver has
-// nobody to answer one.
-void ApplyCommandLineOptions(SaverSettings& settings);
+// The options of one run, in the order given: a later one wins.
+using SettingOverrides = std::vector<SettingOverride>;
+
+struct SaverOptions {
+    SettingOverrides overrides;
+    std::vector<std::string> complaints;  // one line for each argument that could not be used
+};
+
+// `arguments` are those after the program's path, the mode argument first.
+// The daemons' own arguments (-root, -window-id ID) pass without a word.
+SaverOptions ReadSaverOptions(const std::vector<std::string>& arguments);
+
+// Over the loaded settings, for this run only.
+void ApplyOverrides(SaverSettings& settings, const SettingOverrides& overrides);
+
+// Reads and applies in one go; returns the complaints. For an argument that
+// could not be used the setting keeps the value it had.
+std::vector<std::string> ApplySaverOptions(SaverSettings& settings, const std::vector<std::string>& arguments);
 
 }  // namespace orrin

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/core/registry.h"
+#include "platform/storage/registry.h"
 #include "settings/saver_settings.h"
 
 namespace orrin {

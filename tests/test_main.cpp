@@ -5,9 +5,12 @@
 
 #include <QApplication>
 
+#include "platform/core/session_bus.h"
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    orrin::KeepFromLaunchingSessionBus();  // as the program does: the run leaves no bus behind
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -20,6 +20,7 @@
 #include "platform/core/display_connection.h"
 #include "platform/core/exception.h"
 #include "platform/core/form.h"
+#include "platform/core/session_bus.h"
 #include "platform/core/strings.h"
 
 namespace orrin {
@@ -110,6 +111,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     CatchTerminationSignals();
     if (!QCoreApplication::instance()) {
         if (!HasDisplay()) throw Exception("ディスプレイを開けません");
+        KeepFromLaunchingSessionBus();
         qt_ = std::make_unique<QApplication>(argc, argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);

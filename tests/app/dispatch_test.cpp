@@ -3,36 +3,17 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/preview_globals.h"
 #include "platform/core/application.h"
 #include "platform/core/form.h"
+#include "settings/Setting.h"
 #include "tests/test_support.h"
 
 namespace orrin {
 namespace {
 
-TEST(SelectMode, SecondCharacterLowerCased) {
-    const std::pair<const char*, Mode> cases[] = {
-        {"", Mode::Saver},          {"/s", Mode::Saver},         {"-s", Mode::Saver},
-        {"/S", Mode::Saver},        {"xs", Mode::Saver},         {"s", Mode::Saver},
-        {"/c", Mode::Settings},     {"/C", Mode::Settings},      {"-c", Mode::Settings},
-        {"/c:1234", Mode::Settings}, {"/config", Mode::Settings}, {"/settings", Mode::Saver},
-        {"/p", Mode::Preview},      {"/P", Mode::Preview},       {"/preview", Mode::Preview},
-        {"/p:1234", Mode::Preview}, {"/x", Mode::Saver},         {"c", Mode::Saver},
-        {"/", Mode::Saver},         {"／ｃ", Mode::Saver},
-    };
-    for (const auto& [arg, mode] : cases) EXPECT_EQ(SelectMode(arg), mode) << arg;
-    EXPECT_EQ(SelectMode(nullptr), Mode::Saver);
-}
-
 class DispatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previewMode = false;
-        previewParent = 0;
-        previewRect = {};
-        Form1 = nullptr;
-        Form2 = nullptr;
         Application().SetMessageBoxHook(
             [this](MessageBoxKind, const std::string&, const std::string& text) { boxes.push_back(text); });
     }
@@ -46,8 +27,10 @@ protected:
         argc = static_cast<int>(args.size());
         if (closeSoon) {
             // The run ends as the user would end it: a close request to the main window.
-            QTimer::singleShot(50, [] {
-                if (auto* f = Application().MainForm()) f->Close();
+            QTimer::singleShot(50, [this] {
+                auto* f = Application().MainForm();
+                dialogWasMain = dynamic_cast<TForm2*>(f) != nullptr;
+                if (f) f->Close();
             });
         }
         return RunOrrin(argc, argv.data());
@@ -55,6 +38,7 @@ protected:
 
     test::TempConfigHome home;
     std::vector<std::string> boxes;
+    bool dialogWasMain = false;  // the settings dialog was the main window while the run went on
     int argc = 0;
 };
 
@@ -69,18 +53,13 @@ TEST_F(DispatchTest, ABadPreviewHandleShowsTheConversionErrorAndCreatesNoWindow)
         boxes.clear();
         EXPECT_EQ(Run(args, false), 0);
         EXPECT_EQ(boxes, std::vector<std::string>{message});
-        EXPECT_EQ(Form1, nullptr);
-        EXPECT_FALSE(previewMode);
     }
 }
 
 TEST_F(DispatchTest, APreviewHandleThatNamesNoWindowFailsTheWindowCreation) {
-    for (const auto& [handle, parent] : {std::pair{"+00123", 123u}, std::pair{"0", 0u}}) {
+    for (const char* handle : {"+00123", "0"}) {
         boxes.clear();
         EXPECT_EQ(Run({"/p", handle}, false), 0);
-        EXPECT_EQ(previewParent, parent);
-        EXPECT_TRUE(previewMode);
-        EXPECT_EQ(Form1, nullptr) << handle;
         EXPECT_EQ(boxes, std::vector<std::string>{"ウィンドウを作成できません."}) << handle;
     }
 }
@@ -98,16 +77,12 @@ TEST_F(DispatchTest, ADaemonWindowThatNamesNoWindowIsAnErrorLineNotABox) {
         EXPECT_EQ(Run(args, false), 0);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), line) << args.back();
         EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(Form1, nullptr);
     }
 }
 
-TEST_F(DispatchTest, SettingsModeOpensTheDialogAndLeavesThePreviewGlobals) {
+TEST_F(DispatchTest, SettingsModeOpensTheDialog) {
     EXPECT_EQ(Run({"/c:1234"}), 0);
-    EXPECT_NE(Form2, nullptr);
-    EXPECT_EQ(Form1, nullptr);
-    EXPECT_FALSE(previewMode);
-    EXPECT_EQ(previewParent, 0u);
+    EXPECT_TRUE(dialogWasMain);
     EXPECT_TRUE(std::filesystem::exists(home.HivePath()));
 }
 

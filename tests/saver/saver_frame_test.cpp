@@ -112,7 +112,7 @@ TEST_F(FrameLoopTest, ASwitchIsTwentyFramesOfTilesWithThePictureChangingAfterThe
         SCOPED_TRACE(::testing::Message() << "starting at picture " << start);
         Fresh();
         RecordedTForm1* form = StartWithoutLeaves();
-        pictureIndex = start;
+        form->pictureIndex = start;
         const int next = (start + 1) % kPictureCount;
         for (size_t i = 0; i < std::size(steps); ++i) {
             SCOPED_TRACE(::testing::Message() << "frame " << i);
@@ -124,8 +124,8 @@ TEST_F(FrameLoopTest, ASwitchIsTwentyFramesOfTilesWithThePictureChangingAfterThe
             EXPECT_EQ(Mismatches(*form, shownIndex, steps[i].cell), 0);
             EXPECT_EQ(form->Timer3.Running(), steps[i].timerOn);
             // The index advances after the tenth frame of the switch, not before the eleventh draws.
-            EXPECT_EQ(pictureIndex, i >= 10 ? next : start);
-            EXPECT_EQ(transitionStep, i >= 1 && i < 20 ? static_cast<int32_t>(i) : 0);
+            EXPECT_EQ(form->pictureIndex, i >= 10 ? next : start);
+            EXPECT_EQ(form->transitionStep, i >= 1 && i < 20 ? static_cast<int32_t>(i) : 0);
             EXPECT_EQ(form->transitionRequested, i >= 1 && i < 20);
         }
     }
@@ -142,7 +142,7 @@ TEST_F(FrameLoopTest, ATickDuringTheWaitMakesTheNextFrameTheFirstOfASwitch) {
     Frame(*form);
     EXPECT_EQ(Mismatches(*form, 0, 0), 0);
     EXPECT_FALSE(form->Timer3.Enabled());
-    EXPECT_EQ(transitionStep, 1);
+    EXPECT_EQ(form->transitionStep, 1);
 }
 
 TEST_F(FrameLoopTest, ALostChainIsRestoredAndThatFrameStaysUnshown) {
@@ -217,7 +217,7 @@ TEST_F(FrameLoopTest, WithoutADisplayToDrawFromTheFrameEndsTheSaver) {
         EXPECT_EQ(DisplayFaults::Calls(DisplayOp::Flip), flips);
         EXPECT_LE(DisplayFaults::Calls(DisplayOp::BltFast), blits + 1);
         EXPECT_EQ(form->frames.FrameCount(), presented);
-        EXPECT_EQ(transitionStep, 0);
+        EXPECT_EQ(form->transitionStep, 0);
     }
 }
 
@@ -260,7 +260,7 @@ TEST_F(FrameLoopTest, FramesAllocateNothing) {
     StartCountingAllocations();
     for (int i = 0; i < 2; ++i) form->ApplicationIdle(done);  // the last two, restarting the switch timer
     const long ending = StopCountingAllocations();
-    EXPECT_EQ(transitionStep, 0);
+    EXPECT_EQ(form->transitionStep, 0);
     // The end of a switch starts the switch timer again: that re-arms its
     // timer descriptor and allocates nothing either.
     EXPECT_EQ(ending, 0) << "ending a switch allocated";

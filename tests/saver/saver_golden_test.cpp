@@ -5,9 +5,12 @@
 // bottom edges. Every frame it presents must equal, pixel for pixel, the
 // frame that drawing every blit of that frame in full gives: both the image
 // brought up to date only where the frame says it changed, and the whole
-// buffer the frame was flipped from.
+// buffer the frame was flipped from. And each must equal the frame that the
+// independent reference draws from the saver's state before the frame, so
+// that a fault shared by both ways of drawing shows too.
 
 #include "tests/saver/back_buffer_tee.h"
+#include "tests/saver/reference_frame.h"
 
 namespace orrin::test {
 namespace {
@@ -43,7 +46,8 @@ TEST_F(GoldenSequenceTest, EveryPresentedFrameEqualsTheWholeRedraw) {
     const int32_t width = form->displayWidth;
     const int32_t height = form->displayHeight;
     IDirectDrawSurface* const tiles = form->tileStrip->surface.Get();
-    const auto picture = [](TForm1* f) { return f->pictureSurface[pictureIndex]->surface.Get(); };
+    const auto picture = [](TForm1* f) { return f->pictureSurface[PictureIndexOf(*f)]->surface.Get(); };
+    ReferenceFrames reference(*form, width, height);
     Application().Terminate();  // each frame's wait returns at once
 
     bool crossedLeft = false, crossedRight = false, crossedBottom = false;
@@ -55,6 +59,7 @@ TEST_F(GoldenSequenceTest, EveryPresentedFrameEqualsTheWholeRedraw) {
         if (frame == kFirstSwitchAt || frame == kSecondSwitchAt) form->Timer3Timer();
         if (frame == kLostAt) form->NotifyDisplayLost();
         tee.ClearRequests();
+        const FrameState before = StateBeforeFrame(*form);
         bool done = true;
         form->ApplicationIdle(done);
         ASSERT_FALSE(done);
@@ -81,12 +86,14 @@ TEST_F(GoldenSequenceTest, EveryPresentedFrameEqualsTheWholeRedraw) {
         }
         ASSERT_EQ(wrongShown, 0) << "pixels shown that differ from the whole redraw";
         ASSERT_EQ(wrongBuffer, 0) << "pixels of the flipped buffer that differ from the whole redraw";
+        const std::vector<Rgb565> drawn = reference.Frame(before);
+        ASSERT_EQ(FrameDifference(shown.pixels, drawn, width), "") << "the frame shown against the reference";
         ++compared;
         inPart += form->frames.LastChangedArea() < int64_t{width} * height;
     }
     EXPECT_EQ(compared, kFrames - 1);
     EXPECT_GT(inPart, kFrames / 2) << "the sequence hardly ever changes only in part";
-    EXPECT_EQ(pictureIndex, 2) << "two whole switches ran";
+    EXPECT_EQ(PictureIndexOf(*form), 2) << "two whole switches ran";
     EXPECT_TRUE(crossedLeft);
     EXPECT_TRUE(crossedRight);
     EXPECT_TRUE(crossedBottom);

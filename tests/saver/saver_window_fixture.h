@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/preview_globals.h"
 #include "platform/core/application.h"
 #include "platform/display/display_faults.h"
 #include "platform/display/memory_presenter.h"
 #include "saver/Main.h"
-#include "saver/slideshow.h"
 #include "settings/saver_settings.h"
 #include "tests/test_support.h"
 
@@ -39,6 +37,7 @@ inline std::vector<Rgb565> ReadSurface(IDirectDrawSurface* surface) {
 // counted and compared pixel for pixel in the display's own 16-bit format.
 class RecordedTForm1 : public TForm1 {
 public:
+    using TForm1::TForm1;
     Presenter& GetPresenter() override { return frames; }
     MemoryPresenter frames;
 };
@@ -57,12 +56,9 @@ protected:
         Application().OnIdle = nullptr;
         Application().DestroyForms();
         Application().SetMessageBoxHook(nullptr);
-        previewMode = false;
-        pictureIndex = 0;
-        transitionStep = 0;
     }
 
-    // A new run: no window, the globals as start-up leaves them in saver mode.
+    // A new run: no window.
     void Fresh() {
         Application().OnIdle = nullptr;
         Application().DestroyForms();
@@ -70,11 +66,6 @@ protected:
         // moving away) must not reach the next window.
         Application().ProcessMessages();
         StartApplication();
-        previewMode = false;
-        previewParent = 0;
-        previewRect = {};
-        pictureIndex = 0;
-        transitionStep = 0;
         boxes.clear();
     }
 

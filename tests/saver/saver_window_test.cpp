@@ -143,7 +143,7 @@ TEST_F(ExitTriggerTest, DeactivationEndsTheSaver) {
 
 TEST_F(ExitTriggerTest, InPreviewModeOnlyDeactivationEndsIt) {
     RecordedTForm1* form = Running();
-    previewMode = true;  // the handlers read the mode when they run
+    form->previewMode = true;  // the handlers read the mode when they run
     Press(form, Qt::Key_Escape);
     Click(form, Qt::LeftButton);
     Click(form, Qt::RightButton, QEvent::MouseButtonDblClick);
@@ -158,14 +158,13 @@ TEST_F(ExitTriggerTest, TheSystemCommandFilterSwallowsScreenSaveAndCloseInBothMo
     for (const bool preview : {false, true}) {
         SCOPED_TRACE(preview ? "preview" : "saver");
         RecordedTForm1* form = Running();
-        previewMode = preview;
+        form->previewMode = preview;
         EXPECT_EQ(form->SysCommand(SC_SCREENSAVE), 1);
         EXPECT_EQ(form->SysCommand(SC_CLOSE), 1);
         form->close();  // the window manager's close request is the system close command
         Application().ProcessMessages();
         ExpectRunning(*form);
         EXPECT_FALSE(form->isMinimized());
-        previewMode = false;
     }
 }
 
@@ -208,8 +207,8 @@ TEST_F(SwitchTimerTest, ATickAsksForATransitionAndNothingElse) {
     form->Timer3Timer();
     EXPECT_TRUE(form->transitionRequested);
     EXPECT_TRUE(form->Timer3.Running());
-    EXPECT_EQ(transitionStep, 0);
-    EXPECT_EQ(pictureIndex, 0);
+    EXPECT_EQ(form->transitionStep, 0);
+    EXPECT_EQ(form->pictureIndex, 0);
 }
 
 // The preview paints Image1 once, straight onto the window, stretched to its
@@ -227,7 +226,7 @@ TEST_F(PreviewPaintTest, TheFirstPictureFillsTheWindowOnceAndARepaintLeavesItBla
     constexpr int kWidth = 152;
     constexpr int kHeight = 112;
     RecordedTForm1 window;
-    previewMode = true;
+    window.previewMode = true;
     window.setWindowFlags(Qt::FramelessWindowHint);
     window.setGeometry(40, 30, kWidth, kHeight);
     window.show();

@@ -35,7 +35,8 @@ wait_for_window() {
 }
 # start_host W H: a host window made by another program; prints its id, keeps its pid in $WORK/host.pid.
 start_host() {
-    "$host" "$1" "$2" >"$WORK/host.id" &
+    # A Qt program of its own: no message bus started for it either.
+    DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-disabled:} "$host" "$1" "$2" >"$WORK/host.id" &
     echo $! >"$WORK/host.pid"
     for _ in $(seq 100); do [ -s "$WORK/host.id" ] && break; sleep 0.05; done
     head -1 "$WORK/host.id"

@@ -1,11 +1,11 @@
-#include "platform/core/hive.h"
+#include "platform/storage/hive.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "tests/test_support.h"
+#include "tests/platform/storage/temp_home.h"
 
 namespace orrin {
 namespace {
@@ -87,7 +87,7 @@ TEST(HiveDocument, NamesCompareWithoutCaseAndKeepTheirCase) {
 
 class HiveFileTest : public ::testing::Test {
 protected:
-    test::TempConfigHome home;
+    storage_test::TempConfigHome home;
     HiveFile hive = HiveFile::LocalMachine();
 
     std::vector<std::string> FilesBeside() const {
@@ -106,7 +106,7 @@ TEST_F(HiveFileTest, LivesUnderTheConfigHome) {
 
 TEST_F(HiveFileTest, UpdateWritesARegedit4File) {
     ASSERT_TRUE(hive.Update([](HiveDocument& d) { d.SetValue(kKey, HiveValue{"Speed", REG_DWORD, {0x32, 0, 0, 0}}); }));
-    EXPECT_EQ(test::ReadFile(hive.Path()),
+    EXPECT_EQ(storage_test::ReadFile(hive.Path()),
               "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Veltrane\\ScreenSaver\\Orrin1]\n\"Speed\"=dword:00000032\n");
     EXPECT_EQ(FilesBeside(), (std::vector<std::string>{"system.reg", "system.reg.lock"}));
 }
@@ -116,7 +116,7 @@ TEST_F(HiveFileTest, AWriteRemovesTheTemporariesOfDeadWritersAndNothingElse) {
     const auto folder = hive.Path().parent_path();
     for (const char* name : {".system.reg.tmp-4242", ".system.reg.tmp-1", ".system.reg.tmp-12x", ".system.reg.tmp-",
                              "system.reg.tmp-77", "system.reg.unreadable-20261217-061500", "notes.txt"})
-        test::WriteFile(folder / name, "left behind");
+        storage_test::WriteFile(folder / name, "left behind");
     ASSERT_TRUE(hive.Update([](HiveDocument& d) { d.CreateKey(kKey); }));
     EXPECT_EQ(FilesBeside(), (std::vector<std::string>{".system.reg.tmp-", ".system.reg.tmp-12x", "notes.txt",
                                                        "system.reg", "system.reg.lock", "system.reg.tmp-77",
@@ -125,18 +125,18 @@ TEST_F(HiveFileTest, AWriteRemovesTheTemporariesOfDeadWritersAndNothingElse) {
 
 TEST_F(HiveFileTest, AFileThatIsNoHiveIsMovedAsideNotDeleted) {
     const std::string junk = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"Speed\"=hex:zz\n";
-    test::WriteFile(hive.Path(), junk);
+    storage_test::WriteFile(hive.Path(), junk);
     const auto snap = hive.Read();
     EXPECT_EQ(snap.state, HiveFile::State::Missing);
     const auto names = FilesBeside();
     ASSERT_EQ(names.size(), 2u);  // the lock and the kept file
     EXPECT_EQ(names[0], "system.reg.lock");
     EXPECT_EQ(names[1].rfind("system.reg.unreadable-", 0), 0u);
-    EXPECT_EQ(test::ReadFile(hive.Path().parent_path() / names[1]), junk);
+    EXPECT_EQ(storage_test::ReadFile(hive.Path().parent_path() / names[1]), junk);
 }
 
 TEST_F(HiveFileTest, AHugeFileIsKeptAsideUnread) {
-    test::WriteFile(hive.Path(), "REGEDIT4\n");
+    storage_test::WriteFile(hive.Path(), "REGEDIT4\n");
     std::filesystem::resize_file(hive.Path(), HiveFile::kMaxSize + 1);
     EXPECT_EQ(hive.Read().state, HiveFile::State::Missing);
     EXPECT_FALSE(std::filesystem::exists(hive.Path()));
@@ -159,14 +159,14 @@ TEST_F(HiveFileTest, NotARegularFileIsLeftAloneAndCannotBeWritten) {
 
 TEST_F(HiveFileTest, AHiveThatCannotBeCreatedCannotBeWritten) {
     // A file where the hive's folder should be: nothing can be created there, even by root.
-    test::WriteFile(hive.Path().parent_path(), "in the way");
+    storage_test::WriteFile(hive.Path().parent_path(), "in the way");
     EXPECT_FALSE(hive.Writable());
     EXPECT_FALSE(hive.Update([](HiveDocument& d) { d.CreateKey(kKey); }));
-    EXPECT_EQ(test::ReadFile(hive.Path().parent_path()), "in the way");
+    EXPECT_EQ(storage_test::ReadFile(hive.Path().parent_path()), "in the way");
 }
 
 TEST_F(HiveFileTest, AFileWrittenByHandIsReadAsIs) {
-    test::WriteFile(hive.Path(), "\xEF\xBB\xBFREGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\A]\r\n\"v\"=dword:7\r\n");
+    storage_test::WriteFile(hive.Path(), "\xEF\xBB\xBFREGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\A]\r\n\"v\"=dword:7\r\n");
     const auto snap = hive.Read();
     ASSERT_EQ(snap.state, HiveFile::State::Ok);
     EXPECT_EQ(snap.document.FindValue("HKEY_LOCAL_MACHINE\\A", "V")->data[0], 7);

@@ -1,4 +1,4 @@
-#include "platform/core/hive.h"
+#include "platform/storage/hive.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

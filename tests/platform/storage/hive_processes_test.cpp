@@ -7,9 +7,9 @@
 
 #include <set>
 
-#include "platform/core/hive.h"
-#include "platform/core/registry.h"
-#include "tests/test_support.h"
+#include "platform/storage/hive.h"
+#include "platform/storage/registry.h"
+#include "tests/platform/storage/temp_home.h"
 
 namespace orrin {
 namespace {
@@ -46,7 +46,7 @@ void ExpectWholeValues(const std::set<int32_t>& allowed) {
 }
 
 TEST(HiveProcesses, ConcurrentWritersLeaveOneWritersValueForEachName) {
-    test::TempConfigHome home;
+    storage_test::TempConfigHome home;
     const pid_t a = StartWriter(1000, 15);
     const pid_t b = StartWriter(2000, 15);
     int status = 0;
@@ -69,7 +69,7 @@ int LeftTemporaries(const std::filesystem::path& folder) {
 }
 
 TEST(HiveProcesses, AWriterKilledMidWriteLeavesAHiveThatParsesAndNoPileOfTemporaries) {
-    test::TempConfigHome home;
+    storage_test::TempConfigHome home;
     const auto folder = home.HivePath().parent_path();
     for (int round = 0; round < 8; ++round) {
         const pid_t w = StartWriter(3000, -1);

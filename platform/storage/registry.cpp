@@ -1,7 +1,7 @@
-#include "platform/core/registry.h"
+#include "platform/storage/registry.h"
 
 #include "platform/core/exception.h"
-#include "platform/core/hive.h"
+#include "platform/storage/hive.h"
 
 namespace orrin {
 namespace {
