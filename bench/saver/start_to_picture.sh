@@ -4,6 +4,7 @@
 # of each size.
 #
 #   bench/saver/start_to_picture.sh path/to/orrin [runs=5] [WxH ...=1920x1080 3840x2160]
+#   BEFORE=path/to/older/orrin bench/saver/start_to_picture.sh ...   both, in turn
 #
 # What a user sees is measured, not a window: a screen probe (built with the
 # tests, tests/scripted/orrin-test-screen-probe in the build tree beside app/orrin;
@@ -73,26 +74,38 @@ stats() {  # stats numbers...: best and median
     printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%.1f %.1f\n", v[1], v[int((NR + 1) / 2)] }'
 }
 
+programs=("$orrin")
+[ -n "${BEFORE:-}" ] && programs=("$(realpath "$BEFORE")" "$orrin")
 for size in "${sizes[@]}"; do
     w=${size%x*} h=${size#*x}
     start_xvfb "$size"
-    saver=() dialog=() firsts=() peak=0 before=0 blackfirst=0
-    time_one "$w" "$h" /c >/dev/null  # a first start warms the caches
+    declare -A saver=() dialog=() firsts=() peak=() before=() blackfirst=()
+    for orrin in "${programs[@]}"; do time_one "$w" "$h" /c >/dev/null; done  # a first start warms the caches
     for ((i = 0; i < runs; i++)); do
-        read -r ms _ < <(time_one "$w" "$h" /c); dialog+=("$ms")
-        read -r ms first others black kib < <(time_one "$w" "$h" /s); saver+=("$ms"); firsts+=("$first")
-        ((kib > peak)) && peak=$kib
-        before=$((before + others)) blackfirst=$((blackfirst + black))
+        for orrin in "${programs[@]}"; do  # in turn, so that each sees the same load
+            read -r ms _ < <(time_one "$w" "$h" /c); dialog[$orrin]+="$ms "
+            read -r ms first others black kib < <(time_one "$w" "$h" /s)
+            saver[$orrin]+="$ms " firsts[$orrin]+="$first "
+            ((kib > ${peak[$orrin]:-0})) && peak[$orrin]=$kib
+            before[$orrin]=$((${before[$orrin]:-0} + others)) blackfirst[$orrin]=$((${blackfirst[$orrin]:-0} + black))
+        done
     done
     stop_xvfb
-    read -r sbest smed < <(stats "${saver[@]}")
-    read -r dbest dmed < <(stats "${dialog[@]}")
     echo "$size, $runs runs each, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-    printf '  orrin /s to its photograph  best %7.1f ms  median %7.1f ms   (%s)\n' "$sbest" "$smed" "${saver[*]}"
-    printf '  orrin /s to its first change                                 (%s)\n' "${firsts[*]}"
-    printf '  orrin /c to its dialog      best %7.1f ms  median %7.1f ms   (%s)\n' "$dbest" "$dmed" "${dialog[*]}"
-    awk -v s="$sbest" -v d="$dbest" -v sm="$smed" -v dm="$dmed" \
-        'BEGIN { printf "  ratio /s : /c               best %7.2f     median %7.2f\n", s / d, sm / dm }'
-    printf '  shown before the photograph: %d contents in %d runs, %d of them starting black\n' "$before" "$runs" "$blackfirst"
-    awk -v k="$peak" 'BEGIN { printf "  peak resident memory of /s  %.1f MiB\n", k / 1024 }'
+    for orrin in "${programs[@]}"; do
+        # shellcheck disable=SC2086  # the lists are words
+        read -r sbest smed < <(stats ${saver[$orrin]})
+        # shellcheck disable=SC2086
+        read -r dbest dmed < <(stats ${dialog[$orrin]})
+        echo " $orrin"
+        printf '  orrin /s to its photograph  best %7.1f ms  median %7.1f ms   (%s)\n' "$sbest" "$smed" "${saver[$orrin]% }"
+        printf '  orrin /s to its first change                                 (%s)\n' "${firsts[$orrin]% }"
+        printf '  orrin /c to its dialog      best %7.1f ms  median %7.1f ms   (%s)\n' "$dbest" "$dmed" "${dialog[$orrin]% }"
+        awk -v s="$sbest" -v d="$dbest" -v sm="$smed" -v dm="$dmed" \
+            'BEGIN { printf "  ratio /s : /c               best %7.2f     median %7.2f\n", s / d, sm / dm }'
+        printf '  shown before the photograph: %d contents in %d runs, %d of them starting black\n' \
+            "${before[$orrin]}" "$runs" "${blackfirst[$orrin]}"
+        awk -v k="${peak[$orrin]}" 'BEGIN { printf "  peak resident memory of /s  %.1f MiB\n", k / 1024 }'
+    done
+    unset saver dialog firsts peak before blackfirst
 done

@@ -175,6 +175,7 @@ HRESULT DeviceImpl::CreatePrimary(const DDSURFACEDESC& desc, DWORD caps, IDirect
                                                 PixelBuffer::Allocate(size.width, size.height)));
     }
     surfaces_.reserve(surfaces_.size() + 1);
+    window_->GetPresenter().Expect(size.width, size.height);
     primary_ = front.release();
     surfaces_.push_back(primary_);
     *surface = primary_;

@@ -1,7 +1,9 @@
 #include "platform/display/shm_presenter.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/worker_pool.h"
 #include "platform/display/qt_presenter.h"
 #include "platform/display/rect_merge.h"
 #include "platform/graphics/pixel_ops.h"
@@ -33,6 +36,20 @@ bool ServerHasShm(xcb_connection_t* c) {
     std::free(version);
     return ok;
 }
+
+// Puts every page of fresh memory in place (the kernel clears each one), as
+// the first write to it would, so that the write finds it there.
+void Populate(std::byte* memory, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    if (madvise(memory, bytes, MADV_POPULATE_WRITE) == 0) return;
+#endif
+    // The memory is all zero until the first frame: writing zero changes nothing.
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (size_t at = 0; at < bytes; at += page) reinterpret_cast<volatile std::byte*>(memory)[at] = std::byte{0};
+}
+
+// From this many pixels a conversion is shared with the workers.
+constexpr int64_t kParallelPixels = int64_t{1} << 20;
 
 }  // namespace
 
@@ -70,6 +87,8 @@ ShmPresenter::~ShmPresenter() {
 
 void ShmPresenter::Release() {
     AwaitServer();  // the server has done with the segment before it goes
+    if (populated_.valid()) populated_.wait();  // and so has the worker
+    populated_ = {};
     if (segment_ != 0) {
         xcb_shm_detach(connection_, segment_);
         segment_ = 0;
@@ -149,6 +168,19 @@ bool ShmPresenter::Prepare(int32_t width, int32_t height) {
     return true;
 }
 
+void ShmPresenter::Expect(int32_t width, int32_t height) {
+    if (fallback_ || !widget_ || width <= 0 || height <= 0) return;
+    if (memory_ != nullptr && width == width_ && height == height_) return;
+    if (!Prepare(width, height)) return;  // the first frame finds out again and falls back
+    auto* memory = static_cast<std::byte*>(memory_);
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel_);
+    try {
+        populated_ = Workers().Submit([memory, bytes] { Populate(memory, bytes); });
+    } catch (const std::exception&) {
+        // No worker to spare: the first frame puts the pages in place as it writes.
+    }
+}
+
 void ShmPresenter::Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
     const TRect whole{0, 0, width, height};
     PresentChanged(pixels, width, height, pitchBytes, std::span<const TRect>(&whole, 1));
@@ -173,7 +205,15 @@ void ShmPresenter::PresentChanged(const uint16_t* pixels, int32_t width, int32_t
     const TRect whole{0, 0, width, height};
     if (fresh) changed = std::span<const TRect>(&whole, 1);
     AwaitServer();  // the image is not rewritten while the server may still read the last put
-    for (const TRect& r : changed) Convert(pixels, pitchBytes, r.Intersect(whole));
+    if (populated_.valid()) {
+        populated_.wait();
+        populated_ = {};
+    }
+    if (fresh) {
+        ConvertWhole(pixels, pitchBytes);
+    } else {
+        for (const TRect& r : changed) Convert(pixels, pitchBytes, r.Intersect(whole));
+    }
     hasFrame_ = true;
     Send(changed);
 }
@@ -192,6 +232,23 @@ void ShmPresenter::Convert(const uint16_t* pixels, int32_t pitchBytes, const TRe
             std::memcpy(out, in, static_cast<size_t>(r.Width()) * 2);
         }
     }
+}
+
+// A whole frame, the first one above all, in bands of rows shared with the
+// workers: they are idle then, since the other pictures wait for this frame.
+// Later frames convert only what changed, on this thread, allocating nothing.
+void ShmPresenter::ConvertWhole(const uint16_t* pixels, int32_t pitchBytes) {
+    if (int64_t{width_} * height_ < kParallelPixels) {
+        Convert(pixels, pitchBytes, TRect{0, 0, width_, height_});
+        return;
+    }
+    WorkerPool& pool = Workers();
+    const int32_t bands = std::min(height_, (pool.Size() + 1) * 4);
+    pool.ParallelFor(bands, [&](int32_t b) {
+        const auto top = static_cast<int32_t>(int64_t{height_} * b / bands);
+        const auto bottom = static_cast<int32_t>(int64_t{height_} * (b + 1) / bands);
+        Convert(pixels, pitchBytes, TRect{0, top, width_, bottom});
+    });
 }
 
 void ShmPresenter::Send(std::span<const TRect> rects) {

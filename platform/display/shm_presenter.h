@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override;
     void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
                         std::span<const TRect> changed) override;
+    // Makes the shared image of that size now, its pages put in place by a
+    // worker while the first frame is still being made.
+    void Expect(int32_t width, int32_t height) override;
 
     bool HasFrame() const { return hasFrame_; }
     // Whether frames go through Qt after all.
@@ -55,6 +59,7 @@ private:
     bool Prepare(int32_t width, int32_t height);  // the image at this size, the GC, the pixel layout
     void Release();
     void Convert(const uint16_t* pixels, int32_t pitchBytes, const TRect& r);
+    void ConvertWhole(const uint16_t* pixels, int32_t pitchBytes);
     void Send(std::span<const TRect> rects);
     void SendWhole();
     void WatchWindow();
@@ -73,6 +78,7 @@ private:
     int32_t width_ = 0;
     int32_t height_ = 0;
     bool hasFrame_ = false;
+    std::future<void> populated_;  // the image's pages being put in place (Expect)
     unsigned int fence_ = 0;  // sequence number of the request sent after the last puts
     bool fencePending_ = false;
     std::vector<TRect> merged_;
