@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "platform/core/display_connection.h"
 #include "platform/core/session_bus.h"
 
 int main(int argc, char** argv) {
@@ -12,5 +13,10 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     orrin::KeepFromLaunchingSessionBus();  // as the program does: the run leaves no bus behind
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // The application object watches this QApplication's X connection to end
+    // with status 0 when the server goes; it must not look at a connection
+    // that closed with the QApplication and turn a failed run into a pass.
+    orrin::ForgetDisplayConnection();
+    return status;
 }

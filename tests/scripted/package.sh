@@ -25,9 +25,7 @@ done
 
 root="$WORK/root"
 dpkg -x "$deb" "$root"
-if command -v mandoc >/dev/null; then
-    zcat "$root/usr/share/man/man6/orrin.6.gz" | mandoc -T lint -W warning || fail "the manual page has faults"
-fi
+zcat "$root/usr/share/man/man6/orrin.6.gz" | mandoc -T lint -W warning || fail "the manual page has faults"
 MANWIDTH=80 man -l "$root/usr/share/man/man6/orrin.6.gz" 2>"$WORK/man.err" >"$WORK/man.txt" || fail "man cannot read the page"
 [ ! -s "$WORK/man.err" ] || fail "man: $(cat "$WORK/man.err")"
 grep -q XSCREENSAVER_WINDOW "$WORK/man.txt" || fail "the manual page does not tell how daemons start it"

@@ -45,10 +45,6 @@ int main(int argc, char** argv) {
     std::vector<uint16_t> frame(64 * 48, 0xF800);
     presenter->Present(frame.data(), 64, 48, 128);  // the image is made and the first frame put
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // and carried out
-    if (presenter->FellBack()) {
-        std::fprintf(stderr, "FAIL: the presenter fell back to Qt\n");
-        return 1;
-    }
 
     kill(server, SIGSTOP);
     std::fill(frame.begin(), frame.end(), 0x07E0);

@@ -1,0 +1,138 @@
+// Run by presenter_pixels.sh on a private X server with MIT-SHM. The saver
+// with all leaf layers on, through the window presenter it chooses there:
+// after each of many frames that change only in part, what the X server
+// holds in the window, read back from it, is the frame exactly.
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include "platform/display/shm_presenter.h"
+#include "tests/saver/saver_window_fixture.h"
+
+namespace orrin::test {
+namespace {
+
+// Hands each frame on to the window's own presenter and keeps a copy of it.
+class KeepingPresenter final : public Presenter {
+public:
+    explicit KeepingPresenter(QWidget* window) : shm_(ShmPresenter::Create(window)) {}
+
+    void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override {
+        const TRect whole{0, 0, width, height};
+        PresentChanged(pixels, width, height, pitchBytes, std::span<const TRect>(&whole, 1));
+    }
+    void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
+                        std::span<const TRect> changed) override {
+        frame.width = width;
+        frame.height = height;
+        frame.pixels.resize(static_cast<size_t>(width) * height);
+        for (int32_t y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const Rgb565*>(reinterpret_cast<const std::byte*>(pixels) + y * pitchBytes);
+            std::copy(row, row + width, frame.pixels.begin() + static_cast<ptrdiff_t>(y) * width);
+        }
+        changedArea = 0;
+        for (const TRect& r : changed) changedArea += int64_t{r.Width()} * r.Height();
+        if (shm_) shm_->PresentChanged(pixels, width, height, pitchBytes, changed);
+    }
+
+    ShmPresenter* Shm() const { return shm_.get(); }
+    PresentedFrame frame;
+    int64_t changedArea = 0;
+
+private:
+    std::unique_ptr<ShmPresenter> shm_;
+};
+
+class ScreenTForm1 : public TForm1 {
+public:
+    Presenter& GetPresenter() override { return presenter; }
+    KeepingPresenter presenter{this};
+};
+
+xcb_connection_t* Connection() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// The colour the screen shows for a 16-bit pixel: each channel's bits repeated downwards.
+uint32_t OnScreen(Rgb565 p) {
+    const uint32_t r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
+    return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+// "" when the window's contents on the server are `frame`; else what differs.
+std::string WindowAgainst(xcb_window_t window, const PresentedFrame& frame) {
+    xcb_connection_t* c = Connection();
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<uint16_t>(frame.width),
+                      static_cast<uint16_t>(frame.height), ~0u),
+        nullptr);
+    if (reply == nullptr) return "the window cannot be read back";
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> owner(reply, &std::free);
+    const int length = xcb_get_image_data_length(reply);
+    if (reply->depth != 24 || length != frame.width * frame.height * 4) return "not a 32-bit image of the window";
+    const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
+    int64_t wrong = 0;
+    std::ostringstream first;
+    for (int32_t y = 0; y < frame.height; ++y) {
+        for (int32_t x = 0; x < frame.width; ++x) {
+            const uint32_t got = data[static_cast<size_t>(y) * frame.width + x] & 0xFFFFFF;
+            const uint32_t want = OnScreen(frame.At(x, y));
+            if (got == want) continue;
+            if (wrong++ == 0) first << " the first at (" << x << ", " << y << "): " << std::hex << got << " for " << want;
+        }
+    }
+    if (wrong == 0) return "";
+    std::ostringstream out;
+    out << wrong << " pixels differ," << first.str();
+    return out.str();
+}
+
+class PresenterPixelsTest : public SaverWindowTest {};
+
+TEST_F(PresenterPixelsTest, TheWindowHoldsEachFrameExactly) {
+    SaverSettings s = DefaultSettings();
+    s.Speed = 0;
+    s.Count = s.Count2 = s.Count3 = 2;  // as many leaves as there can be
+    StoreSettings(s);
+    ScreenTForm1* form = nullptr;
+    Application().CreateForm(form);
+    ASSERT_TRUE(form->directDraw);
+    ASSERT_NE(form->presenter.Shm(), nullptr) << "no MIT-SHM on this server";
+    form->PicturesMadeInBackground(true);
+    // The window on the screen first: frames sent before it is mapped are lost to it.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(form->windowHandle() != nullptr && form->windowHandle()->isExposed())) {
+        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the saver window never showed";
+        Application().WaitForMessages(100);
+    }
+    Application().Terminate();  // each frame's wait returns at once
+    const auto window = static_cast<xcb_window_t>(form->winId());
+
+    int partial = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        SCOPED_TRACE(::testing::Message() << "frame " << frame);
+        if (frame == 30) form->Timer3Timer();  // a switch: frames of tiles, changing everywhere
+        bool done = true;
+        form->ApplicationIdle(done);
+        ASSERT_FALSE(done);
+        ASSERT_FALSE(form->presenter.Shm()->FellBack());
+        const PresentedFrame& shown = form->presenter.frame;
+        ASSERT_EQ(shown.width, form->displayWidth);
+        partial += form->presenter.changedArea < int64_t{shown.width} * shown.height;
+        ASSERT_EQ(WindowAgainst(window, shown), "");
+    }
+    EXPECT_GT(partial, 20) << "too few frames changed only in part";
+    StartApplication();
+}
+
+}  // namespace
+}  // namespace orrin::test
