@@ -13,7 +13,8 @@ start_xvfb() {  # start_xvfb WxH [XVFB-ARGUMENT...]
 WORK=$(mktemp -d)
 export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-cleanup() { [ -f "$WORK/host.pid" ] && kill "$(cat "$WORK/host.pid")" 2>/dev/null; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true; jobs -p | xargs -r kill 2>/dev/null || true; rm -rf "$WORK"; }
+# A process already gone is no failure: the test's outcome is decided before this runs.
+cleanup() { [ -f "$WORK/host.pid" ] && kill "$(cat "$WORK/host.pid")" 2>/dev/null || true; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true; jobs -p | xargs -r kill 2>/dev/null || true; rm -rf "$WORK"; }
 trap cleanup EXIT
 # expect_exit PID SECONDS STATUS WHAT: the process ends within the time with that status.
 # (Not in a subshell: only the shell that started a process can wait for it.)
