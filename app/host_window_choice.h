@@ -1,6 +1,6 @@
 #pragma once
 // Which foreign window a saver-mode run draws into, as screen-saver daemons
-// hand it over: `-window-id ID` or `--window-id ID` on the command line, else
+// hand it over: `-window-id ID` or `--window-id ID` (or `=ID`) on the command line, else
 // the XSCREENSAVER_WINDOW environment variable. None means full screen.
 
 #include <cstdint>

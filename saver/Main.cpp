@@ -13,8 +13,6 @@
 #include "platform/core/host_window.h"
 #include "platform/core/monitors.h"
 #include "platform/core/x11.h"
-#include "platform/display/qt_presenter.h"
-#include "platform/display/shm_presenter.h"
 #include "platform/graphics/canvas.h"
 #include "platform/imaging/jpeg_image.h"
 #include "saver/random.h"
@@ -53,7 +51,7 @@ TForm1::TForm1(const SaverStart& start)
     Timer3.SetEnabled(false);
     Timer3.OnTimer = [this] { Timer3Timer(); };
     // The preview paints its one picture through Qt; the saver's frames go to the window itself.
-    presenter_ = previewMode ? std::make_unique<QtPresenter>(this) : MakeWindowPresenter(this);
+    display_ = std::make_unique<QtDisplayWindow>(this, previewMode ? FramePath::QtPainting : FramePath::Direct);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive) Application().Guarded([this] { ApplicationEvents1Deactivate(); });
     });
@@ -104,8 +102,6 @@ void TForm1::DisplayTargetChanged() {
 }
 
 TForm1::~TForm1() = default;
-
-Presenter& TForm1::GetPresenter() { return *presenter_; }
 
 int32_t TForm1::ClientWidth() const { return ClientSizeInDevicePixels(*this).width; }
 int32_t TForm1::ClientHeight() const { return ClientSizeInDevicePixels(*this).height; }
@@ -257,27 +253,6 @@ void TForm1::paintEvent(QPaintEvent*) {
     if (!previewPicture_.isNull()) {
         painter.drawImage(QPoint(0, 0), previewPicture_);
         previewPicture_ = QImage();
-    }
-}
-
-void TForm1::resizeEvent(QResizeEvent* event) {
-    TForm::resizeEvent(event);
-    // Only a real change of size loses the display. The resize that Qt sends
-    // when the window is first shown (no old size) finds the flip chain made
-    // at this very size; a size that no longer matches is caught at Flip.
-    if (directDraw && event->oldSize().isValid() && event->size() != event->oldSize()) NotifyDisplayLost();
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-    TForm::showEvent(event);
-    mapped_ = true;
-}
-
-void TForm1::hideEvent(QHideEvent* event) {
-    TForm::hideEvent(event);
-    if (event->spontaneous()) {
-        mapped_ = false;
-        NotifyDisplayLost();
     }
 }
 

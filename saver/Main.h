@@ -13,7 +13,7 @@
 #include "platform/core/timer.h"
 #include "platform/display/com_ptr.h"
 #include "platform/display/ddraw.h"
-#include "platform/display/display_window.h"
+#include "platform/display/qt_display_window.h"
 #include "platform/graphics/bitmap.h"
 #include "saver/leaves.h"
 #include "saver/picture_component.h"
@@ -28,7 +28,7 @@ class MonitorCovers;
 
 inline constexpr int kPictureCount = 10;
 
-class TForm1 : public TForm, public DisplayWindow {
+class TForm1 : public TForm {
     Q_OBJECT
 public:
     explicit TForm1(const SaverStart& start = {});
@@ -70,10 +70,10 @@ public:
     int32_t ClientWidth() const;
     int32_t ClientHeight() const;
 
-    // DisplayWindow: the display device presents into this window.
-    TSize ClientSize() const override { return TSize{ClientWidth(), ClientHeight()}; }
-    bool IsMapped() const override { return mapped_; }
-    Presenter& GetPresenter() override;
+    // The window handle the display device presents into.
+    HWND Handle() { return display_.get(); }
+    QtDisplayWindow& Display() { return *display_; }
+    const QtDisplayWindow& Display() const { return *display_; }
 
     // How start-up created the window; the handlers read the mode when they run.
     bool previewMode = false;
@@ -115,9 +115,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     // Saver mode inside a screen-saver host's window: the host owns input and ends the saver.
@@ -139,11 +136,10 @@ private:
     void Present(bool& done);
 
     SettingOverrides overrides_;  // saver mode's options, applied over the loaded settings
-    std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<QtDisplayWindow> display_;
     std::unique_ptr<HostWindowWatcher> hostWatcher_;  // the foreign window this one lives in, if any
     std::unique_ptr<MonitorCovers> monitorCovers_;    // full screen: black over every other monitor
     QImage previewPicture_;  // painted once by the next paint, then dropped
-    bool mapped_ = true;
     // The pictures after the first, made on the workers while the first is shown.
     BackgroundJobs pictureScaling_;
     bool puttingPictures_ = false;  // PutPicturesOnSurfaces is under way

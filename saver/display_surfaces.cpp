@@ -51,7 +51,7 @@ bool TForm1::InitDisplay() {
         return true;
     };
     if (hr != DD_OK) return failed();
-    if (directDraw->SetCooperativeLevel(this, kCooperativeFlags) != DD_OK) return failed();
+    if (directDraw->SetCooperativeLevel(Handle(), kCooperativeFlags) != DD_OK) return failed();
     if (directDraw->SetDisplayMode(static_cast<DWORD>(displayWidth), static_cast<DWORD>(displayHeight),
                                    static_cast<DWORD>(displayBitDepth)) != DD_OK)
         return failed();
@@ -60,7 +60,7 @@ bool TForm1::InitDisplay() {
     DDSCAPS backCaps{DDSCAPS_BACKBUFFER};
     if (primarySurface->GetAttachedSurface(&backCaps, backBuffer.ReleaseAndGetAddressOf()) != DD_OK) return failed();
     if (directDraw->CreateClipper(0, clipper.ReleaseAndGetAddressOf(), nullptr) != DD_OK) return failed();
-    if (clipper->SetHWnd(0, this) != DD_OK) return failed();
+    if (clipper->SetHWnd(0, Handle()) != DD_OK) return failed();
     if (primarySurface->SetClipper(clipper.Get()) != DD_OK) return failed();
 
     // 10. The strips, each with the key read back from its own filled surface.

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <cstring>
-#include <exception>
 #include <span>
 
 #include "artwork/picture_set.h"
@@ -172,6 +171,9 @@ void TForm2::ShowForm() {
 
 void TForm2::FormShow() { OK->setFocus(); }
 
+// A store that cannot be written must not look like one that took the
+// settings: the user is told why, and the dialog stays open with the choices
+// made, to try again or to cancel.
 void TForm2::OKClick() {
     {
         const auto registry = OpenSettingsKey();  // a failed open shows as a failed write below
@@ -179,8 +181,9 @@ void TForm2::OKClick() {
         for (const auto& g : kLayerGroups) StoreLayerChoice(settings_, g.layer, (this->*(g.control))->ItemIndex());
         try {
             WriteSettings(*registry, settings_);
-        } catch (const std::exception&) {
-            // Dropped: the dialog closes without a word, keeping what was written before the failure.
+        } catch (const ERegistryWriteError& e) {
+            ShowMessage(std::string(kSettingsNotSaved) + "\n" + e.Reason());
+            return;
         }
     }
     Close();

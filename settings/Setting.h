@@ -13,6 +13,10 @@ namespace orrin {
 
 class TRadioGroup;
 
+// The first line of the box that OK shows when the store cannot be written;
+// the reason follows on the next.
+inline constexpr const char* kSettingsNotSaved = "設定を保存できませんでした。";
+
 class TForm2 : public TForm {
     Q_OBJECT
 public:

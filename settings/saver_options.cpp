@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "platform/core/exception.h"
 #include "platform/core/strings.h"
 #include "settings/layer_choice.h"
 
@@ -13,6 +12,23 @@ namespace {
 bool IsDaemonFlag(const std::string& argument) { return argument == "-root"; }
 bool IsDaemonOptionWithValue(const std::string& argument) {
     return argument == "-window-id" || argument == "--window-id";
+}
+bool IsDaemonOptionWithItsValue(const std::string& argument) {
+    return argument.rfind("-window-id=", 0) == 0 || argument.rfind("--window-id=", 0) == 0;
+}
+
+// A whole number as the options are documented: decimal digits after an
+// optional sign, nothing else (no blanks, no hexadecimal).
+std::optional<int64_t> DecimalNumber(const std::string& text) {
+    size_t i = text.size() > 1 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (i == text.size()) return std::nullopt;
+    int64_t n = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        n = n * 10 + (text[i] - '0');
+        if (n > (int64_t{1} << 32)) n = int64_t{1} << 32;  // far out of every range; no overflow
+    }
+    return text[0] == '-' ? -n : n;
 }
 
 const SettingField* NumberOption(std::string_view name) {
@@ -42,13 +58,9 @@ std::string ChoiceList() {
 // Reads one option's value; returns the complaint when the value cannot be used.
 std::optional<std::string> Read(SettingOverrides& overrides, const std::string& name, const std::string& value) {
     if (const SettingField* f = NumberOption(name)) {
-        try {
-            const int32_t n = StrToInt(value);
-            if (n >= f->option.low && n <= f->option.high) {
-                overrides.push_back({.field = f->field, .value = n});
-                return std::nullopt;
-            }
-        } catch (const EConvertError&) {
+        if (const auto n = DecimalNumber(value); n && *n >= f->option.low && *n <= f->option.high) {
+            overrides.push_back({.field = f->field, .value = static_cast<int32_t>(*n)});
+            return std::nullopt;
         }
         return name + " " + Quoted(value) + ": not a whole number from " + RangeText(*f) + "; the stored " +
                std::string(f->name) + " holds";
@@ -71,11 +83,12 @@ SaverOptions ReadSaverOptions(const std::vector<std::string>& arguments) {
     SaverOptions options;
     std::vector<std::string>& complaints = options.complaints;
     const auto takesNoValue = [](const std::string& next) {
-        return next.rfind("--", 0) == 0 || IsDaemonFlag(next) || IsDaemonOptionWithValue(next);
+        return next.rfind("--", 0) == 0 || IsDaemonFlag(next) || IsDaemonOptionWithValue(next) ||
+               IsDaemonOptionWithItsValue(next);
     };
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (IsDaemonFlag(argument)) continue;
+        if (IsDaemonFlag(argument) || IsDaemonOptionWithItsValue(argument)) continue;
         if (IsDaemonOptionWithValue(argument)) {
             ++i;
             continue;

@@ -2,30 +2,42 @@
 
 #include <string>
 
-#include "platform/core/exception.h"
+#include "platform/storage/hive_file.h"
 
 namespace orrin {
+namespace {
 
-std::unique_ptr<TRegistry> OpenSettingsKey() {
-    auto registry = std::make_unique<TRegistry>(KEY_ALL_ACCESS);
+std::unique_ptr<TRegistry> OpenSettingsKey(uint32_t access) {
+    auto registry = std::make_unique<TRegistry>(access);
     registry->SetRootKey(HKEY::HKEY_LOCAL_MACHINE);
     registry->OpenKey(std::string(kSettingsKeyPath), true);  // a failed open shows in the reads and writes
     return registry;
 }
+
+}  // namespace
+
+std::unique_ptr<TRegistry> OpenSettingsKey() { return OpenSettingsKey(KEY_ALL_ACCESS); }
 
 void WriteSettings(TRegistry& registry, const SaverSettings& settings) {
     for (const auto& f : kSettingFields) registry.WriteInteger(std::string(f.name), settings.*(f.field));
 }
 
 SaverSettings LoadSettings() {
-    const auto registry = OpenSettingsKey();  // released on every path
     SaverSettings settings;
     try {
-        for (const auto& f : kSettingFields) settings.*(f.field) = registry->ReadInteger(std::string(f.name));
+        // Reading needs no write access: a store the user may only read still gives its values.
+        const auto reader = OpenSettingsKey(KEY_READ);
+        for (const auto& f : kSettingFields) settings.*(f.field) = reader->ReadInteger(std::string(f.name));
+        return settings;
     } catch (const ERegistryException&) {
-        // No partial repair: one bad value resets all eight, and they are written back.
-        settings = DefaultSettings();
-        WriteSettings(*registry, settings);
+    }
+    // No partial repair: one bad value resets all eight, and they are written back.
+    settings = DefaultSettings();
+    try {
+        WriteSettings(*OpenSettingsKey(KEY_ALL_ACCESS), settings);
+    } catch (const ERegistryWriteError& e) {
+        // The defaults serve all the same; the user hears why they are not kept.
+        ReportHiveTrouble("the default settings could not be stored: " + e.Reason());
     }
     return settings;
 }

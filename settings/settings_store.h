@@ -14,11 +14,14 @@ namespace orrin {
 std::unique_ptr<TRegistry> OpenSettingsKey();
 
 // The stored settings; after any failed read, the defaults, which are then
-// written back. Throws ERegistryException only when that write-back fails.
+// written back. Never fails: a store that can be read but not written gives
+// what it holds, and a write-back that fails is reported once on standard
+// error while the defaults serve.
 SaverSettings LoadSettings();
 
 // Writes the eight values in the fixed order; the first failing write throws
-// "'<name>' の設定に失敗しました" and the values after it are not written.
+// ERegistryWriteError "'<name>' の設定に失敗しました" with the reason, and the
+// values after it are not written.
 void WriteSettings(TRegistry& registry, const SaverSettings& settings);
 
 }  // namespace orrin

@@ -30,7 +30,7 @@
 #include "platform/display/display_faults.h"
 #include "platform/display/display_window.h"
 #include "platform/display/qt_presenter.h"
-#include "platform/display/shm_presenter.h"
+#include "platform/display/window_presenter.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/imaging/bmp_reader.h"

@@ -43,7 +43,8 @@ double PeakMiB() {
 // The saver window with the time of its first flip taken as it is presented.
 class TimedTForm1 : public TForm1 {
 public:
-    Presenter& GetPresenter() override { return timed_; }
+    TimedTForm1() { Display().RedirectFrames(&timed_); }
+    ~TimedTForm1() override { Display().RedirectFrames(nullptr); }
     std::optional<Clock::time_point> firstFlip;
     std::optional<Clock::time_point> allPictures;  // the first flip with every picture on its surface
 
@@ -52,7 +53,7 @@ private:
     public:
         explicit Timed(TimedTForm1& owner) : owner_(owner) {}
         void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override {
-            owner_.TForm1::GetPresenter().Present(pixels, width, height, pitchBytes);
+            owner_.Display().WindowPresenter().Present(pixels, width, height, pitchBytes);
             const auto now = Clock::now();
             if (!owner_.firstFlip) owner_.firstFlip = now;
             bool all = true;

@@ -10,8 +10,9 @@
 #include "platform/core/geometry.h"
 #include "platform/core/x11.h"
 
+#include "platform/core/xcb_handles.h"
+
 class QSocketNotifier;
-struct xcb_connection_t;
 
 namespace orrin {
 
@@ -31,13 +32,13 @@ public:
     std::function<void(TSize)> OnResized;
 
 private:
-    HostWindowWatcher(xcb_connection_t* connection, XWindowId window, TSize size);
+    HostWindowWatcher(XcbConnection connection, XWindowId window, TSize size);
     void ReadEvents();
 
-    xcb_connection_t* connection_;
+    XcbConnection connection_;
     XWindowId window_;
     TSize size_;
-    QSocketNotifier* notifier_ = nullptr;
+    std::unique_ptr<QSocketNotifier> notifier_;  // goes before the connection it reads
     bool gone_ = false;
 };
 

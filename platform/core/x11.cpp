@@ -1,34 +1,20 @@
 #include "platform/core/x11.h"
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
-#include <memory>
+
+#include "platform/core/xcb_handles.h"
 
 namespace orrin {
-namespace {
 
-struct ConnectionCloser {
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
-using Connection = std::unique_ptr<xcb_connection_t, ConnectionCloser>;
-
-Connection Connect() {
+XcbConnection ConnectToDisplay() {
     if (!std::getenv("DISPLAY")) return nullptr;
-    Connection c(xcb_connect(nullptr, nullptr));
+    XcbConnection c(xcb_connect(nullptr, nullptr));
     if (!c || xcb_connection_has_error(c.get())) return nullptr;
     return c;
 }
 
-template <class Reply>
-std::unique_ptr<Reply, decltype(&std::free)> Owned(Reply* r) {
-    return {r, &std::free};
-}
-
-}  // namespace
-
 bool IsWindow(XWindowId window) {
-    auto c = Connect();
+    auto c = ConnectToDisplay();
     if (!c || window == 0) return false;
     auto reply = Owned(xcb_get_window_attributes_reply(c.get(), xcb_get_window_attributes(c.get(), window), nullptr));
     return reply != nullptr;
@@ -36,9 +22,9 @@ bool IsWindow(XWindowId window) {
 
 bool QueryPointer(TPoint& position) {
     // Asked on every pointer move: one connection kept for the process.
-    static Connection c;
+    static XcbConnection c;
     if (c && xcb_connection_has_error(c.get())) c.reset();
-    if (!c) c = Connect();
+    if (!c) c = ConnectToDisplay();
     if (!c) return false;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data;
     if (!screen) return false;
@@ -49,7 +35,7 @@ bool QueryPointer(TPoint& position) {
 }
 
 bool ShowWindow(XWindowId window, int command) {
-    auto c = Connect();
+    auto c = ConnectToDisplay();
     if (!c || !IsWindow(window)) return false;
     if (command == SW_HIDE) xcb_unmap_window(c.get(), window);
     else xcb_map_window(c.get(), window);
@@ -58,7 +44,7 @@ bool ShowWindow(XWindowId window, int command) {
 }
 
 bool GetWindowRect(XWindowId window, TRect& rect) {
-    auto c = Connect();
+    auto c = ConnectToDisplay();
     if (!c || window == 0) return false;
     auto geometry = Owned(xcb_get_geometry_reply(c.get(), xcb_get_geometry(c.get(), window), nullptr));
     if (!geometry) return false;

@@ -1,8 +1,7 @@
 #pragma once
 // DisplayWindow: the window a display device presents into; HWND is a
-// pointer to one. The saver window implements it over Qt (with the
-// presenter MakeWindowPresenter picks: MIT-SHM or Qt's painting); tests use
-// MemoryDisplayWindow.
+// pointer to one. QtDisplayWindow is one over a widget (the saver window's);
+// tests use MemoryDisplayWindow.
 //
 // An implementation reports its client size in device pixels and whether it
 // is mapped, hands out its presenter, and calls NotifyDisplayLost() when its

@@ -1,7 +1,5 @@
 #include "platform/display/shm_presenter.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -28,10 +26,7 @@ xcb_connection_t* QtConnection() {
 bool ServerHasShm(xcb_connection_t* c) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
     if (ext == nullptr || !ext->present) return false;
-    xcb_shm_query_version_reply_t* version = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
-    const bool ok = version != nullptr;
-    std::free(version);
-    return ok;
+    return Owned(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr)) != nullptr;
 }
 
 }  // namespace
@@ -40,11 +35,6 @@ std::unique_ptr<ShmPresenter> ShmPresenter::Create(QWidget* widget) {
     xcb_connection_t* c = QtConnection();
     if (c == nullptr || !ServerHasShm(c)) return nullptr;
     return std::unique_ptr<ShmPresenter>(new ShmPresenter(widget, c));
-}
-
-std::unique_ptr<Presenter> MakeWindowPresenter(QWidget* widget) {
-    if (auto shm = ShmPresenter::Create(widget)) return shm;
-    return std::make_unique<QtPresenter>(widget);
 }
 
 ShmPresenter::ShmPresenter(QWidget* widget, xcb_connection_t* connection) : widget_(widget), connection_(connection) {
@@ -59,34 +49,24 @@ ShmPresenter::~ShmPresenter() {
 }
 
 void ShmPresenter::Release() {
-    if (segment_ != 0) {
-        xcb_shm_detach(connection_, segment_);
-        segment_ = 0;
-    }
-    if (gc_ != 0) {
-        xcb_free_gc(connection_, gc_);
-        gc_ = 0;
-    }
+    segment_.Reset();
+    gc_.Reset();
     xcb_flush(connection_);
-    if (memory_ != nullptr) shmdt(memory_);
-    memory_ = nullptr;
     width_ = height_ = 0;
     hasFrame_ = false;
 }
 
 bool ShmPresenter::Prepare(int32_t width, int32_t height) {
-    if (memory_ != nullptr && width == width_ && height == height_) return true;
+    if (segment_ && width == width_ && height == height_) return true;
     Release();
     window_ = static_cast<uint32_t>(widget_->winId());
 
     // The window's depth and visual decide the pixel layout of the image.
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window_), nullptr);
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr);
-    const xcb_visualid_t visual = attributes != nullptr ? attributes->visual : 0;
-    depth_ = geometry != nullptr ? geometry->depth : 0;
-    std::free(attributes);
-    std::free(geometry);
+    const auto attributes =
+        Owned(xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window_), nullptr));
+    const auto geometry = Owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr));
+    const xcb_visualid_t visual = attributes ? attributes->visual : 0;
+    depth_ = geometry ? geometry->depth : 0;
     const xcb_setup_t* setup = xcb_get_setup(connection_);
     if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
     int bitsPerPixel = 0;
@@ -111,32 +91,16 @@ bool ShmPresenter::Prepare(int32_t width, int32_t height) {
     }
 
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel_);
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0) return false;
-    memory_ = shmat(id, nullptr, 0);
-    if (memory_ == reinterpret_cast<void*>(-1)) {
-        memory_ = nullptr;
-        shmctl(id, IPC_RMID, nullptr);
-        return false;
-    }
-    segment_ = xcb_generate_id(connection_);
-    xcb_generic_error_t* error =
-        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment_, static_cast<uint32_t>(id), 0));
-    shmctl(id, IPC_RMID, nullptr);  // gone once both sides have let go
-    if (error != nullptr) {
-        std::free(error);
-        segment_ = 0;
-        Release();
-        return false;
-    }
+    segment_ = ShmSegment::Attach(connection_, bytes);
+    if (!segment_) return false;
     if (QWindow* handle = widget_->windowHandle(); handle != nullptr && handle != watchedWindow_) {
         if (watchedWindow_) watchedWindow_->removeEventFilter(this);
         watchedWindow_ = handle;
         watchedWindow_->installEventFilter(this);
     }
-    gc_ = xcb_generate_id(connection_);
+    gc_ = XcbGc(connection_, xcb_generate_id(connection_));
     const uint32_t noExposures = 0;
-    xcb_create_gc(connection_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    xcb_create_gc(connection_, gc_.get(), window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     width_ = width;
     height_ = height;
     return true;
@@ -173,7 +137,7 @@ void ShmPresenter::PresentChanged(const uint16_t* pixels, int32_t width, int32_t
 void ShmPresenter::Convert(const uint16_t* pixels, int32_t pitchBytes, const TRect& r) {
     if (r.IsEmpty()) return;
     const auto* source = reinterpret_cast<const std::byte*>(pixels);
-    auto* image = static_cast<std::byte*>(memory_);
+    auto* image = static_cast<std::byte*>(segment_.Memory());
     const ptrdiff_t imagePitch = static_cast<ptrdiff_t>(width_) * bytesPerPixel_;
     for (int32_t y = r.top; y < r.bottom; ++y) {
         const auto* in = reinterpret_cast<const Rgb565*>(source + static_cast<ptrdiff_t>(y) * pitchBytes) + r.left;
@@ -190,16 +154,16 @@ void ShmPresenter::Send(std::span<const TRect> rects) {
     // A few larger rectangles instead of many small ones.
     MergeRects(rects, TRect{0, 0, width_, height_}, merged_);
     for (const TRect& r : merged_) {
-        xcb_shm_put_image(connection_, window_, gc_, static_cast<uint16_t>(width_), static_cast<uint16_t>(height_),
+        xcb_shm_put_image(connection_, window_, gc_.get(), static_cast<uint16_t>(width_), static_cast<uint16_t>(height_),
                           static_cast<uint16_t>(r.left), static_cast<uint16_t>(r.top), static_cast<uint16_t>(r.Width()),
                           static_cast<uint16_t>(r.Height()), static_cast<int16_t>(r.left), static_cast<int16_t>(r.top),
-                          depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+                          depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_.Id(), 0);
     }
     xcb_flush(connection_);
 }
 
 void ShmPresenter::SendWhole() {
-    if (!hasFrame_ || memory_ == nullptr) return;
+    if (!hasFrame_ || !segment_) return;
     const TRect whole{0, 0, width_, height_};
     Send(std::span<const TRect>(&whole, 1));
 }

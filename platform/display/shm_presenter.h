@@ -21,9 +21,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/xcb_handles.h"
 #include "platform/display/presenter.h"
-
-struct xcb_connection_t;
+#include "platform/display/shm_segment.h"
 
 namespace orrin {
 
@@ -41,8 +41,6 @@ public:
                         std::span<const TRect> changed) override;
 
     bool HasFrame() const { return hasFrame_; }
-    // Whether frames go through Qt after all.
-    bool FellBack() const { return fallback_ != nullptr; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,19 +57,15 @@ private:
     QPointer<QWindow> watchedWindow_;  // the widget's window, for its exposes
     xcb_connection_t* connection_;
     uint32_t window_ = 0;
-    uint32_t gc_ = 0;
-    uint32_t segment_ = 0;
+    XcbGc gc_;
+    ShmSegment segment_;  // the image, while it is prepared
     uint8_t depth_ = 0;
     int bytesPerPixel_ = 0;  // 4: 0x00RRGGBB words; 2: RGB565 as the frame has it
-    void* memory_ = nullptr;
     int32_t width_ = 0;
     int32_t height_ = 0;
     bool hasFrame_ = false;
     std::vector<TRect> merged_;
     std::unique_ptr<QtPresenter> fallback_;
 };
-
-// The window's presenter: MIT-SHM where the X server offers it, else Qt's own painting.
-std::unique_ptr<Presenter> MakeWindowPresenter(QWidget* widget);
 
 }  // namespace orrin

@@ -1,7 +1,6 @@
 #include "platform/storage/registry.h"
 
-#include "platform/core/exception.h"
-#include "platform/storage/hive.h"
+#include "platform/storage/hive_file.h"
 
 namespace orrin {
 namespace {
@@ -27,6 +26,11 @@ HiveFile HiveFor(HKEY) { return HiveFile::LocalMachine(); }
 
 }  // namespace
 
+struct TRegistry::Hive {
+    HiveFile file;
+    HiveFile::Snapshot snapshot;
+};
+
 TRegistry::TRegistry(uint32_t access) : access_(access) {}
 TRegistry::~TRegistry() { CloseKey(); }
 TRegistry::TRegistry(TRegistry&&) noexcept = default;
@@ -37,7 +41,10 @@ void TRegistry::SetRootKey(HKEY root) {
     root_ = root;
 }
 
-void TRegistry::CloseKey() { openKey_.reset(); }
+void TRegistry::CloseKey() {
+    openKey_.reset();
+    hive_.reset();
+}
 
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     CloseKey();
@@ -46,27 +53,40 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     while (!relative.empty() && relative.back() == '\\') relative.pop_back();
     const std::string full = relative.empty() ? RootName(root_) : std::string(RootName(root_)) + "\\" + relative;
 
-    const HiveFile hive = HiveFor(root_);
+    auto hive = std::make_unique<Hive>(Hive{HiveFor(root_), {}});
     // Asking for write access needs a hive that can be written, as opening a
     // key for full access does where the user may not write.
-    if ((access_ & KEY_SET_VALUE) && !hive.Writable()) return false;
-    const auto snap = hive.Read();
-    if (snap.state == HiveFile::State::Unusable || snap.state == HiveFile::State::Unparseable) return false;
-    if (relative.empty() || snap.document.KeyExists(full)) {
-        openKey_ = full;
-        return true;
+    if (access_ & KEY_SET_VALUE) {
+        if (auto why = hive->file.WhyNotWritable()) {
+            openFailure_ = std::move(*why);
+            return false;
+        }
     }
-    if (!canCreate) return false;
-    if (!hive.Update([&](HiveDocument& d) { d.CreateKey(full); })) return false;
+    hive->snapshot = hive->file.Read();
+    if (hive->snapshot.state == HiveFile::State::Unusable) {
+        openFailure_ = hive->file.Target().string() + ": cannot be read";
+        return false;
+    }
+    if (!relative.empty() && !hive->snapshot.document.KeyExists(full)) {
+        if (!canCreate) {
+            openFailure_ = full + ": no such key";
+            return false;
+        }
+        if (auto written = hive->file.Update(hive->snapshot, [&](HiveDocument& d) { d.CreateKey(full); }); !written) {
+            openFailure_ = written.failure;
+            return false;
+        }
+    }
     openKey_ = full;
+    hive_ = std::move(hive);
+    openFailure_.clear();
     return true;
 }
 
 int32_t TRegistry::ReadInteger(const std::string& name) {
     if (!openKey_) ReadFailed(name);
-    const auto snap = HiveFor(root_).Read();
-    if (snap.state != HiveFile::State::Ok) ReadFailed(name);
-    const HiveValue* value = snap.document.FindValue(*openKey_, name);
+    if (hive_->snapshot.state == HiveFile::State::Unusable) hive_->snapshot = hive_->file.Read();  // after a failed write
+    const auto value = hive_->snapshot.document.FindValue(*openKey_, name);
     // The value is read into a 4-byte buffer: more data does not fit.
     if (!value || value->data.size() > 4) ReadFailed(name);
     if (value->type != REG_DWORD) throw ERegistryException(FormatMessage("'%s' のデータ型が不正です", name));
@@ -76,13 +96,17 @@ int32_t TRegistry::ReadInteger(const std::string& name) {
 }
 
 void TRegistry::WriteInteger(const std::string& name, int32_t value) {
-    const auto failed = [&] { return ERegistryException(FormatMessage("'%s' の設定に失敗しました", name)); };
-    if (!openKey_ || !(access_ & KEY_SET_VALUE)) throw failed();
+    const auto failed = [&](std::string reason) {
+        return ERegistryWriteError(FormatMessage("'%s' の設定に失敗しました", name), std::move(reason));
+    };
+    if (!openKey_) throw failed(openFailure_.empty() ? "no key is open" : openFailure_);
+    if (!(access_ & KEY_SET_VALUE)) throw failed("the key is open for reading only");
     const auto bits = static_cast<uint32_t>(value);
     HiveValue v{name, REG_DWORD, {}};
     for (int i = 0; i < 4; ++i) v.data.push_back(static_cast<uint8_t>(bits >> (8 * i)));
-    const std::string key = *openKey_;
-    if (!HiveFor(root_).Update([&](HiveDocument& d) { d.SetValue(key, v); })) throw failed();
+    const std::string& key = *openKey_;
+    if (auto written = hive_->file.Update(hive_->snapshot, [&](HiveDocument& d) { d.SetValue(key, v); }); !written)
+        throw failed(written.failure);
 }
 
 }  // namespace orrin

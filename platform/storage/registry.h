@@ -1,11 +1,16 @@
 #pragma once
-// The registry class over the file-backed hive (see hive.h). One TRegistry is
-// one open handle: a root, at most one open key, released when it is closed
-// or destroyed.
+// The registry class over the file-backed hive (see hive_file.h). One
+// TRegistry is one open handle: a root, at most one open key, released when
+// it is closed or destroyed. Opening a key reads the hive once; reads through
+// the handle use what was read, and writes read the file again only when
+// someone else has replaced it since.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/core/exception.h"
 
 namespace orrin {
 
@@ -17,6 +22,17 @@ enum class HKEY : uint32_t {
 };
 inline constexpr uint32_t KEY_READ = 0x20019;
 inline constexpr uint32_t KEY_ALL_ACCESS = 0xF003F;
+
+// A write that failed, with the reason the file system gave ("<file>: <why>").
+class ERegistryWriteError : public ERegistryException {
+public:
+    ERegistryWriteError(const std::string& message, std::string reason)
+        : ERegistryException(message), reason_(std::move(reason)) {}
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string reason_;
+};
 
 class TRegistry {
 public:
@@ -40,14 +56,17 @@ public:
     // open key, the value is missing or longer than 4 bytes; "'%s' のデータ型が不正です"
     // when it is not a REG_DWORD.
     int32_t ReadInteger(const std::string& name);
-    // Throws ERegistryException "'%s' の設定に失敗しました" when there is no open
+    // Throws ERegistryWriteError "'%s' の設定に失敗しました" when there is no open
     // key or the hive cannot be written.
     void WriteInteger(const std::string& name, int32_t value);
 
 private:
+    struct Hive;
     uint32_t access_;
     HKEY root_ = HKEY::HKEY_CURRENT_USER;
     std::optional<std::string> openKey_;  // full path below the root, as opened
+    std::unique_ptr<Hive> hive_;          // what the open read, kept while the key is open
+    std::string openFailure_;             // why the last open failed
 };
 
 }  // namespace orrin

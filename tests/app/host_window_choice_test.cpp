@@ -34,6 +34,8 @@ TEST(ChooseHostWindow, CommandLineWinsOverTheEnvironment) {
         {{"-root"}, "0", std::nullopt},
         {{"-root"}, "0x2c00001", std::nullopt},  // a stale value left by a daemon: full screen
         {{"-window-id", "0x400001"}, "0x2c00001", 0x400001},
+        {{"/s", "--window-id=0x400001"}, "0x2a00007", 0x400001},
+        {{"-root", "-window-id=4194305", "--large", "few"}, nullptr, 4194305},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ChooseHostWindow(c.args, c.environment, Exists), c.window)
@@ -42,7 +44,8 @@ TEST(ChooseHostWindow, CommandLineWinsOverTheEnvironment) {
 }
 
 TEST(ChooseHostWindow, AnUnusableCommandLineIdIsAnError) {
-    for (const auto& args : {std::vector<std::string>{"-window-id", "abc"}, std::vector<std::string>{"--window-id"}}) {
+    for (const auto& args : {std::vector<std::string>{"-window-id", "abc"}, std::vector<std::string>{"--window-id"},
+                             std::vector<std::string>{"--window-id="}}) {
         EXPECT_THROW(ChooseHostWindow(args, "0x2a00007", Exists), EConvertError);
         EXPECT_TRUE(HostWindowOnCommandLine(args));
     }

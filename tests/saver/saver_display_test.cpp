@@ -249,7 +249,7 @@ TEST_F(InitDisplayTest, ASuccessfulSetUpHoldsEverySurfaceAtTheScreenSize) {
     EXPECT_EQ(form->displayWidth, screen.width());
     EXPECT_EQ(form->displayHeight, screen.height());
     EXPECT_EQ(form->displayBitDepth, 16);
-    EXPECT_EQ(form->ExclusiveOwner() != nullptr, true);
+    EXPECT_EQ(form->Display().ExclusiveOwner() != nullptr, true);
     // The first picture is on its surface when the set-up ends; the others by the first switch.
     ASSERT_TRUE(form->pictureSurface[0] && form->pictureSurface[0]->surface);
     form->PicturesMadeInBackground(true);

@@ -78,7 +78,7 @@ TEST_F(FrameLoopTest, TheFirstFrameShowsImage1OnTheScreen) {
     const std::vector<Rgb565> image1 = ReadSurface(form->pictureSurface[0]->surface.Get());
     bool done = true;
     form->ApplicationIdle(done);
-    auto& presenter = dynamic_cast<QtPresenter&>(form->GetPresenter());
+    auto& presenter = dynamic_cast<QtPresenter&>(form->Display().GetPresenter());
     ASSERT_TRUE(presenter.HasFrame());
     const QImage& shown = presenter.Frame();
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
@@ -159,7 +159,7 @@ TEST_F(FrameLoopTest, ALostChainIsRestoredAndThatFrameStaysUnshown) {
         const int64_t presented = form->frames.FrameCount();
         const int64_t flips = DisplayFaults::Calls(DisplayOp::Flip);
         const int64_t restores = DisplayFaults::Calls(DisplayOp::Restore);
-        if (c.throughWindow) form->NotifyDisplayLost();
+        if (c.throughWindow) form->Display().NotifyDisplayLost();
         else DisplayFaults::Set(DisplayOp::Flip, DDERR_SURFACELOST);
         form->Timer3Timer();  // the lost frame would have shown the first tiles
 

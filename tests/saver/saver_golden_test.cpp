@@ -57,7 +57,7 @@ TEST_F(GoldenSequenceTest, EveryPresentedFrameEqualsTheWholeRedraw) {
     for (int frame = 0; frame < kFrames; ++frame) {
         SCOPED_TRACE(::testing::Message() << "frame " << frame);
         if (frame == kFirstSwitchAt || frame == kSecondSwitchAt) form->Timer3Timer();
-        if (frame == kLostAt) form->NotifyDisplayLost();
+        if (frame == kLostAt) form->Display().NotifyDisplayLost();
         tee.ClearRequests();
         const FrameState before = StateBeforeFrame(*form);
         bool done = true;

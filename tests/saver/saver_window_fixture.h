@@ -37,8 +37,8 @@ inline std::vector<Rgb565> ReadSurface(IDirectDrawSurface* surface) {
 // counted and compared pixel for pixel in the display's own 16-bit format.
 class RecordedTForm1 : public TForm1 {
 public:
-    using TForm1::TForm1;
-    Presenter& GetPresenter() override { return frames; }
+    explicit RecordedTForm1(const SaverStart& start = {}) : TForm1(start) { Display().RedirectFrames(&frames); }
+    ~RecordedTForm1() override { Display().RedirectFrames(nullptr); }
     MemoryPresenter frames;
 };
 
@@ -121,7 +121,7 @@ inline void ExpectDisplayReleased(const TForm1& form) {
     }
     for (const auto& pool : form.leafPool)
         for (const auto& leaf : pool) EXPECT_FALSE(leaf);
-    EXPECT_EQ(form.ExclusiveOwner(), nullptr);
+    EXPECT_EQ(form.Display().ExclusiveOwner(), nullptr);
 }
 
 }  // namespace orrin::test

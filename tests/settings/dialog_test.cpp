@@ -10,10 +10,13 @@
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <limits>
 
 #include "platform/core/application.h"
+#include "platform/storage/hive_file.h"
+#include "settings/layer_choice.h"
 #include "settings/radio_group.h"
 #include "settings/settings_store.h"
 #include "tests/test_support.h"
@@ -276,35 +279,56 @@ TEST_F(DialogTest, CancelTheCloseBoxAndDestructionStoreNothing) {
     }
 }
 
-TEST_F(DialogTest, AFailedLoadShowsTheErrorThenTheDesignedInitialState) {
+// A store that cannot be written is no reason to stop the dialog: it opens
+// with what could be read (here nothing, so the defaults) and without a box;
+// only OK, which cannot keep the choices, says so and why.
+TEST_F(DialogTest, AStoreThatCannotBeWrittenOpensQuietlyAndOKSaysWhyItCannotSave) {
+    std::vector<std::string> reports;
+    SetHiveTroubleSink([&](const std::string& text) { reports.push_back(text); });
     MakeStoreUnwritable();
     TForm2* f = Open();
-    EXPECT_EQ(boxes, std::vector<std::string>{"'Speed' の設定に失敗しました."});
+    EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(Shown(f), (std::array<int32_t, 5>{50, 50, -1, -1, -1}));
+    EXPECT_EQ(Shown(f), (std::array<int32_t, 5>{50, 50, 2, 2, 2}));
 
-    // OK on the same unwritable store: the error is dropped and the dialog closes.
+    f->TrackBar1->setValue(7);
     QTest::mouseClick(f->OK, Qt::LeftButton);
-    EXPECT_TRUE(f->Closed());
-    EXPECT_EQ(boxes.size(), 1u);
+    const std::string why = (home.Path() / "veltrane").string() + ": Not a directory";
+    EXPECT_EQ(boxes, std::vector<std::string>{std::string(kSettingsNotSaved) + "\n" + why});
+    EXPECT_FALSE(f->Closed());
+    EXPECT_EQ(f->TrackBar1->value(), 7);
     EXPECT_EQ(test::ReadFile(home.Path() / "veltrane"), "in the way");
+    EXPECT_EQ(reports, std::vector<std::string>{"the default settings could not be stored: " + why});
+    SetHiveTroubleSink(nullptr);
 }
 
-TEST_F(DialogTest, AFailedLoadThenOKStoresEveryUnselectedGroupAsMany) {
-    MakeStoreUnwritable();
+TEST_F(DialogTest, OKStoresEveryUnselectedGroupAsMany) {
     TForm2* f = Open();
-    std::filesystem::remove(home.Path() / "veltrane");  // the store is writable again by the time of OK
+    for (TRadioGroup* g : {f->RG1, f->RG2, f->RG3}) g->SetItemIndex(kNoLayerChoice);
     QTest::mouseClick(f->OK, Qt::LeftButton);
     EXPECT_EQ(Stored(), (SaverSettings{50, 50, 1, 1, 1, 2, 2, 2}));
 }
 
-TEST_F(DialogTest, AWriteErrorOnOKIsDroppedAndTheDialogCloses) {
+// A write that fails on OK (here a folder where the writer's temporary goes,
+// which stops even root) leaves the file as it was and is told, not dropped.
+TEST_F(DialogTest, AWriteErrorOnOKIsToldAndTheOldFileKept) {
+    Store(SaverSettings{10, 20, 1, 0, 1, 0, 1, 0});
+    const std::string before = Hive();
     TForm2* f = Open();
-    std::filesystem::remove_all(home.Path() / "veltrane");
-    MakeStoreUnwritable();
+    const auto blocker = home.HivePath().parent_path() / (".system.reg.tmp-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(blocker / "inside");
+    f->TrackBar1->setValue(90);
+    QTest::mouseClick(f->OK, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind(std::string(kSettingsNotSaved) + "\n" + blocker.parent_path().string() + ": ", 0), 0u)
+        << boxes[0];
+    EXPECT_FALSE(f->Closed());
+    EXPECT_EQ(Hive(), before);
+    // Once the way is clear, OK stores and closes.
+    std::filesystem::remove_all(blocker);
     QTest::mouseClick(f->OK, Qt::LeftButton);
     EXPECT_TRUE(f->Closed());
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Stored().Speed, 90);
 }
 
 TEST_F(DialogTest, TabVisitsTheControlsInTheDesignedOrderStartingAtOK) {
@@ -324,8 +348,8 @@ TEST_F(DialogTest, TabVisitsTheControlsInTheDesignedOrderStartingAtOK) {
 }
 
 TEST_F(DialogTest, AGroupWithoutSelectionIsReachedAtItsFirstItem) {
-    MakeStoreUnwritable();
     TForm2* f = OpenActive();
+    f->RG1->SetItemIndex(kNoLayerChoice);
     for (int i = 0; i < 3; ++i) Press(f, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), f->RG1->Button(0));
     Press(f, Qt::Key_Space);

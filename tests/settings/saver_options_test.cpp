@@ -45,9 +45,15 @@ TEST(SaverOptions, OverrideTheLoadedSettingsOrComplainAndKeepThem) {
         // The daemons' own arguments, wherever they stand.
         {{"-window-id", "0x2a", "--fall-speed", "1"}, [](SaverSettings& s) { s.Speed2 = 1; }, {}},
         {{"-root", "--window-id", "12", "--large", "few"}, [](SaverSettings& s) { s.Count = 0; }, {}},
+        {{"/s", "--window-id=0x2a", "-window-id=12", "--fall-speed", "+3"}, [](SaverSettings& s) { s.Speed2 = 3; }, {}},
         // Bad or missing values: one line each, and the loaded value holds.
         {{"-root", "--switch-time", "101"}, none, {"--switch-time '101'"}},
         {{"-root", "--switch-time", "-1"}, none, {"--switch-time '-1'"}},
+        // Decimal only, as documented: no hexadecimal, no blanks, nothing after the digits.
+        {{"-root", "--switch-time", "0x10"}, none, {"--switch-time '0x10'"}},
+        {{"-root", "--switch-time=$10", "--fall-speed", " 5"}, none, {"--switch-time '$10'", "--fall-speed ' 5'"}},
+        {{"-root", "--fall-speed", "5x", "--switch-time", "99999999999"}, none,
+         {"--fall-speed '5x'", "--switch-time '99999999999'"}},
         {{"-root", "--fall-speed", "fast"}, none, {"--fall-speed 'fast'"}},
         {{"-root", "--fall-speed="}, none, {"--fall-speed ''"}},
         {{"-root", "--fall-speed"}, none, {"--fall-speed needs a value"}},

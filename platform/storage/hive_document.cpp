@@ -1,0 +1,374 @@
+#include "platform/storage/hive_document.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace orrin {
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = Lower(c);
+    return out;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// A line's content: without its LF and any CRs before it.
+std::string_view Content(std::string_view line) {
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+bool StartsWithIgnoreCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && EqualsIgnoreCase(s.substr(0, prefix.size()), prefix);
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = Lower(c);
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::optional<uint32_t> ParseHexNumber(std::string_view s) {
+    if (s.empty() || s.size() > 8) return std::nullopt;
+    uint32_t v = 0;
+    for (char c : s) {
+        const int d = HexValue(c);
+        if (d < 0) return std::nullopt;
+        v = v * 16u + static_cast<uint32_t>(d);
+    }
+    return v;
+}
+
+// A quoted text with \\ and \" escapes, starting at s[0] == '"'. Returns the
+// text and how many characters it took.
+std::optional<std::pair<std::string, size_t>> ParseQuoted(std::string_view s) {
+    if (s.empty() || s[0] != '"') return std::nullopt;
+    std::string out;
+    for (size_t i = 1; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            out += s[++i];
+        } else if (s[i] == '"') {
+            return std::make_pair(out, i + 1);
+        } else {
+            out += s[i];
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Quote(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::optional<std::vector<uint8_t>> ParseHexBytes(std::string_view s) {
+    std::vector<uint8_t> bytes;
+    s = Trim(s);
+    if (s.empty()) return bytes;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = s.find(',', start);
+        const auto token = Trim(s.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (token.empty() || token.size() > 2) return std::nullopt;
+        int v = 0;
+        for (char c : token) {
+            const int d = HexValue(c);
+            if (d < 0) return std::nullopt;
+            v = v * 16 + d;
+        }
+        bytes.push_back(static_cast<uint8_t>(v));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return bytes;
+}
+
+// One value, its continuation lines joined: "name"=data or @=data.
+std::optional<HiveValue> ParseValueLine(std::string_view line) {
+    HiveValue value;
+    size_t pos = 0;
+    if (line.empty()) return std::nullopt;
+    if (line[0] == '@') {
+        pos = 1;
+    } else {
+        auto name = ParseQuoted(line);
+        if (!name) return std::nullopt;
+        value.name = std::move(name->first);
+        pos = name->second;
+    }
+    auto rest = Trim(line.substr(pos));
+    if (rest.empty() || rest[0] != '=') return std::nullopt;
+    const auto data = Trim(rest.substr(1));
+    if (StartsWithIgnoreCase(data, "dword:")) {
+        const auto number = ParseHexNumber(data.substr(6));
+        if (!number) return std::nullopt;
+        value.type = REG_DWORD;
+        for (int i = 0; i < 4; ++i) value.data.push_back(static_cast<uint8_t>(*number >> (8 * i)));
+        return value;
+    }
+    if (!data.empty() && data[0] == '"') {
+        auto text = ParseQuoted(data);
+        if (!text || !Trim(data.substr(text->second)).empty()) return std::nullopt;
+        value.type = REG_SZ;
+        value.data.assign(text->first.begin(), text->first.end());
+        value.data.push_back(0);
+        return value;
+    }
+    if (StartsWithIgnoreCase(data, "hex:")) {
+        auto bytes = ParseHexBytes(data.substr(4));
+        if (!bytes) return std::nullopt;
+        value.type = REG_BINARY;
+        value.data = std::move(*bytes);
+        return value;
+    }
+    if (StartsWithIgnoreCase(data, "hex(")) {
+        const size_t close = data.find("):");
+        if (close == std::string_view::npos) return std::nullopt;
+        const auto type = ParseHexNumber(data.substr(4, close - 4));
+        auto bytes = ParseHexBytes(data.substr(close + 2));
+        if (!type || !bytes) return std::nullopt;
+        value.type = *type;
+        value.data = std::move(*bytes);
+        return value;
+    }
+    return std::nullopt;
+}
+
+// A value's lines as one: a trailing backslash continues it on the next line.
+std::string JoinContinued(std::string_view raw) {
+    std::string joined;
+    while (!raw.empty()) {
+        const size_t nl = raw.find('\n');
+        auto line = Trim(Content(raw.substr(0, nl == std::string_view::npos ? raw.size() : nl + 1)));
+        raw.remove_prefix(nl == std::string_view::npos ? raw.size() : nl + 1);
+        if (!raw.empty() && !line.empty() && line.back() == '\\') line.remove_suffix(1);
+        joined += line;
+    }
+    return joined;
+}
+
+std::string HexList(const std::vector<uint8_t>& bytes) {
+    std::string out;
+    char buf[4];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(buf, sizeof buf, "%02x", bytes[i]);
+        if (i) out += ',';
+        out += buf;
+    }
+    return out;
+}
+
+bool IsPlainText(const std::vector<uint8_t>& data) {
+    if (data.empty() || data.back() != 0) return false;
+    for (size_t i = 0; i + 1 < data.size(); ++i)
+        if (data[i] == 0 || data[i] == '\n' || data[i] == '\r') return false;
+    return true;
+}
+
+std::string SerializeValue(const HiveValue& v) {
+    std::string line = v.name.empty() ? "@" : Quote(v.name);
+    line += '=';
+    char buf[32];
+    if (v.type == REG_DWORD && v.data.size() == 4) {
+        const uint32_t n = v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) | (static_cast<uint32_t>(v.data[3]) << 24);
+        std::snprintf(buf, sizeof buf, "dword:%08x", n);
+        line += buf;
+    } else if (v.type == REG_SZ && IsPlainText(v.data)) {
+        line += Quote(std::string(v.data.begin(), v.data.end() - 1));
+    } else if (v.type == REG_BINARY) {
+        line += "hex:" + HexList(v.data);
+    } else {
+        std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
+        line += buf + HexList(v.data);
+    }
+    return line;
+}
+
+bool IsHeader(std::string_view content) {
+    return content == "REGEDIT4" || content == "Windows Registry Editor Version 5.00";
+}
+
+}  // namespace
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+HiveDocument::Section& HiveDocument::AddSection(std::string path, size_t headerBegin, size_t headerEnd) {
+    const std::string lower = LowerCase(path);
+    auto [it, added] = keys_.try_emplace(lower, KeyIndex{sections_.size(), {}});
+    if (!added) it->second.lastSection = sections_.size();
+    for (size_t at = lower.find('\\'); at != std::string::npos; at = lower.find('\\', at + 1))
+        ancestors_.insert(lower.substr(0, at));
+    sections_.push_back(Section{headerBegin, headerEnd, std::move(path), {}});
+    return sections_.back();
+}
+
+HiveDocument HiveDocument::Parse(std::string_view bytes) {
+    HiveDocument doc;
+    auto decoded = DecodeHiveText(bytes);
+    doc.encoding_ = decoded.encoding;
+    doc.text_ = std::move(decoded.text);
+    doc.tail_ = std::move(decoded.tail);
+    doc.sections_.emplace_back();
+
+    const std::string_view text = doc.text_;
+    const auto lineEnd = [&](size_t from) {
+        const size_t nl = text.find('\n', from);
+        return nl == std::string_view::npos ? text.size() : nl + 1;
+    };
+    if (const size_t first = lineEnd(0); first >= 2 && text.substr(first - 2, 2) == "\r\n") doc.newline_ = "\r\n";
+
+    bool headerLooked = false;
+    constexpr size_t kNoKey = 0;  // section 0 holds the lines before the first key
+    size_t key = kNoKey;  // the section whose values the lines are; none after a line that is no key
+    KeyIndex* keyIndex = nullptr;  // its index; elements of the map stay where they are
+    size_t lineNumber = 0;
+    for (size_t begin = 0; begin < text.size();) {
+        size_t end = lineEnd(begin);
+        ++lineNumber;
+        const auto line = Trim(Content(text.substr(begin, end - begin)));
+        auto& entries = doc.sections_.back().entries;
+        const auto problem = [&] { doc.problems_.push_back(HiveProblem{lineNumber, std::string(line)}); };
+
+        if (line.empty() || line[0] == ';') {
+            entries.push_back(Entry{begin, end, false, nullptr});
+        } else if (!headerLooked && (headerLooked = true, IsHeader(line))) {
+            doc.hasHeader_ = true;
+            entries.push_back(Entry{begin, end, false, nullptr});
+        } else if (line[0] == '[') {
+            if (line.size() >= 3 && line.back() == ']' && line[1] != '-') {
+                doc.AddSection(std::string(line.substr(1, line.size() - 2)), begin, end);
+                key = doc.sections_.size() - 1;
+                keyIndex = &doc.keys_.at(LowerCase(doc.sections_[key].path));
+            } else {
+                // A key that cannot be read, or one to be deleted: its values belong to no key we know.
+                problem();
+                entries.push_back(Entry{begin, end, false, nullptr});
+                key = kNoKey;
+            }
+        } else if (line[0] == '"' || line[0] == '@') {
+            // Continuation lines are taken only when the whole reads as one
+            // value, so that one bad line never swallows the next.
+            size_t valueEnd = end;
+            std::string joined(line);
+            while (!joined.empty() && joined.back() == '\\' && valueEnd < text.size()) {
+                const size_t next = lineEnd(valueEnd);
+                joined.pop_back();
+                joined += Trim(Content(text.substr(valueEnd, next - valueEnd)));
+                valueEnd = next;
+            }
+            auto value = key != kNoKey ? ParseValueLine(joined) : std::nullopt;
+            if (value) {
+                keyIndex->values[LowerCase(value->name)] = ValueAt{key, entries.size()};
+                entries.push_back(Entry{begin, valueEnd, true, nullptr});
+                lineNumber += static_cast<size_t>(std::count(text.begin() + static_cast<long>(end),
+                                                             text.begin() + static_cast<long>(valueEnd), '\n'));
+                end = valueEnd;
+            } else {
+                problem();
+                entries.push_back(Entry{begin, end, false, nullptr});
+            }
+        } else {
+            problem();
+            entries.push_back(Entry{begin, end, false, nullptr});
+        }
+        begin = end;
+    }
+    return doc;
+}
+
+std::string_view HiveDocument::LineEnding(const Entry& e) const {
+    const auto raw = Raw(e.begin, e.end);
+    if (raw.empty() || raw.back() != '\n') return {};
+    return raw.size() >= 2 && raw[raw.size() - 2] == '\r' ? raw.substr(raw.size() - 2) : raw.substr(raw.size() - 1);
+}
+
+HiveValue HiveDocument::ValueOf(const Entry& e) const {
+    if (e.replacement) return *e.replacement;
+    return ParseValueLine(JoinContinued(Raw(e.begin, e.end))).value_or(HiveValue{});
+}
+
+std::string HiveDocument::Serialize() const {
+    std::string out;
+    out.reserve(text_.size() + 256);
+    // Text written anew starts on a line of its own, even after a last line without its ending.
+    const auto newLine = [&] {
+        if (!out.empty() && out.back() != '\n') out += newline_;
+    };
+    if (!hasHeader_) out += "REGEDIT4" + newline_;
+    for (const auto& section : sections_) {
+        if (section.headerBegin != section.headerEnd) {
+            out += Raw(section.headerBegin, section.headerEnd);
+        } else if (!section.path.empty()) {
+            newLine();
+            out += newline_ + "[" + section.path + "]" + newline_;
+        }
+        for (const auto& e : section.entries) {
+            if (!e.replacement) {
+                out += Raw(e.begin, e.end);
+                continue;
+            }
+            newLine();
+            out += SerializeValue(*e.replacement);
+            const auto ending = LineEnding(e);
+            out += ending.empty() ? std::string_view(newline_) : ending;
+        }
+    }
+    return EncodeHiveText(encoding_, out, tail_);
+}
+
+bool HiveDocument::KeyExists(std::string_view path) const {
+    const std::string lower = LowerCase(path);
+    return keys_.count(lower) || ancestors_.count(lower);
+}
+
+void HiveDocument::CreateKey(std::string_view path) {
+    if (!keys_.count(LowerCase(path))) AddSection(std::string(path), 0, 0);
+}
+
+std::optional<HiveValue> HiveDocument::FindValue(std::string_view keyPath, std::string_view name) const {
+    const auto key = keys_.find(LowerCase(keyPath));
+    if (key == keys_.end()) return std::nullopt;
+    const auto at = key->second.values.find(LowerCase(name));
+    if (at == key->second.values.end()) return std::nullopt;
+    return ValueOf(sections_[at->second.section].entries[at->second.entry]);
+}
+
+void HiveDocument::SetValue(std::string_view keyPath, HiveValue value) {
+    CreateKey(keyPath);
+    auto& index = keys_.at(LowerCase(keyPath));
+    const std::string lowerName = LowerCase(value.name);
+    if (const auto at = index.values.find(lowerName); at != index.values.end()) {
+        auto& entry = sections_[at->second.section].entries[at->second.entry];
+        value.name = ValueOf(entry).name;  // the stored name keeps the case it was written with
+        entry.replacement = std::make_unique<HiveValue>(std::move(value));
+        return;
+    }
+    // After the key's last value, so that the comments and blank lines after it stay below it.
+    auto& entries = sections_[index.lastSection].entries;
+    size_t at = entries.size();
+    while (at > 0 && !entries[at - 1].isValue) --at;
+    entries.insert(entries.begin() + static_cast<long>(at),
+                   Entry{0, 0, true, std::make_unique<HiveValue>(std::move(value))});
+    index.values[lowerName] = ValueAt{index.lastSection, at};
+}
+
+}  // namespace orrin

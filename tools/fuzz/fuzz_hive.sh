@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Fuzzes the hive's parser with libFuzzer under AddressSanitizer and
+# UndefinedBehaviorSanitizer. A tool to run by hand, not part of the tests:
+#   tools/fuzz/fuzz_hive.sh            # ten minutes
+#   tools/fuzz/fuzz_hive.sh 60         # one minute
+# Needs clang-14 (apt-get install clang-14); the corpus grows in build-fuzz/corpus.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+seconds="${1:-600}"
+out="$top/build-fuzz"
+cxx="$(command -v clang++-14 || command -v clang++ || true)"
+if [ -z "$cxx" ]; then
+  echo "fuzz_hive.sh: clang++-14 is missing (apt-get install clang-14)" >&2
+  exit 1
+fi
+mkdir -p "$out/corpus"
+"$cxx" -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  -I"$top" "$top/tools/fuzz/hive_document_fuzz.cpp" \
+  "$top/platform/storage/hive_document.cpp" "$top/platform/storage/hive_text.cpp" \
+  -o "$out/hive_document_fuzz"
+# Seeds: the shapes of file the parser meets.
+printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Veltrane\\ScreenSaver\\Orrin1]\n"Speed"=dword:00000032\n; c\n\n' >"$out/corpus/seed-plain"
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[A]\r\n"B"=hex:01,\\\r\n  02\r\n@="x"\r\n' >"$out/corpus/seed-v5"
+printf '\xff\xfeR\x00E\x00G\x00\n\x00[\x00A\x00]\x00\n\x00' >"$out/corpus/seed-utf16"
+exec "$out/hive_document_fuzz" -max_total_time="$seconds" -max_len=4096 "$out/corpus"
