@@ -15,6 +15,7 @@
 #include "platform/core/x11.h"
 #include "platform/graphics/canvas.h"
 #include "platform/imaging/jpeg_image.h"
+#include "saver/messages.h"
 #include "saver/random.h"
 #include "settings/saver_options.h"
 #include "settings/settings_store.h"
@@ -24,6 +25,10 @@ namespace {
 
 constexpr int32_t kDesignWidth = 699;
 constexpr int32_t kDesignHeight = 425;
+
+// A move ends the saver only beyond this many pixels on one axis from where
+// the pointer stood at the start.
+constexpr int64_t kMoveThreshold = 10;
 
 // Speed x 1000 + 5000 in the platform's wrapping 32-bit arithmetic.
 int32_t SwitchInterval(int32_t speed) {
@@ -95,10 +100,12 @@ void TForm1::DisplayTargetChanged() {
     if (directDraw && displayWidth == ClientWidth() && displayHeight == ClientHeight()) return;
     ReleaseDisplay();
     if (!HasDisplayTarget()) return;
-    if (InitDisplay()) {
-        ShowMessage("初期化に失敗しました");
-        Close();
-    }
+    if (InitDisplay()) SetUpFailed();
+}
+
+void TForm1::SetUpFailed() {
+    ShowMessage(kInitFailed);
+    Close();
 }
 
 TForm1::~TForm1() = default;
@@ -121,11 +128,13 @@ void TForm1::FormCreate() {
     RandSeed(static_cast<uint32_t>(std::time(nullptr)));
     // Every monitor off: the display is taken when one comes on, as after a resize.
     if (HasDisplayTarget() && InitDisplay()) {
-        ShowMessage("初期化に失敗しました");
-        Close();
+        SetUpFailed();
         return;
     }
-    if (!InHostWindow()) ShowCursor(false);  // the host's pointer is the host's business
+    if (!InHostWindow()) {  // the host's pointer is the host's business
+        ShowCursor(false);
+        cursorHidden_ = true;
+    }
     setAttribute(Qt::WA_InputMethodEnabled, false);
     cursorOrigin = GetCursorPos();
     transitionRequested = false;
@@ -179,11 +188,11 @@ void TForm1::FormMouseDown() {
 
 void TForm1::FormMouseMove(int32_t x, int32_t y) {
     if (previewMode || InHostWindow()) return;
-    // Each axis on its own, strictly beyond 10 pixels from where the pointer stood at the start.
+    // Each axis on its own, strictly beyond the threshold.
     const int64_t dx = int64_t{x} - cursorOrigin.x;
     const int64_t dy = int64_t{y} - cursorOrigin.y;
-    if (dx < -10 || dx > 10) ExitSaver();
-    if (dy < -10 || dy > 10) ExitSaver();
+    if (dx < -kMoveThreshold || dx > kMoveThreshold) ExitSaver();
+    if (dy < -kMoveThreshold || dy > kMoveThreshold) ExitSaver();
 }
 
 void TForm1::ApplicationEvents1Deactivate() {
@@ -228,7 +237,12 @@ void TForm1::FormDestroy() {
     monitorCovers_.reset();
     tileStrip.reset();
     for (auto& strip : leafStrip) strip.reset();
-    ShowCursor(true);
+    // Up again only as far as this window took it down: a preview, a
+    // daemon's window or a failed set-up never hid it.
+    if (cursorHidden_) {
+        ShowCursor(true);
+        cursorHidden_ = false;
+    }
 }
 
 void TForm1::keyPressEvent(QKeyEvent*) { Application().Guarded([this] { FormKeyDown(); }); }

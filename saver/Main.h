@@ -45,8 +45,9 @@ public:
     TTimer Timer2;
     TTimer Timer3;
 
-    // The display, the slideshow and the leaves.
-    bool InitDisplay();
+    // The display, the slideshow and the leaves. InitDisplay returns true on
+    // failure, with the display given back.
+    [[nodiscard]] bool InitDisplay();
     bool ReleaseDisplay();
     void ApplicationIdle(bool& done);
     void SpawnLeaf(Leaf& leaf, LeafKind kind);
@@ -128,8 +129,13 @@ private:
     void DisplayTargetChanged();
     void CoverOtherMonitors();
     void ExitSaver();
-    bool LoadStrip(const TImage& component, std::unique_ptr<SurfaceImage>& record);
-    bool PutPicturesOnSurfaces();
+    // The display could not be set up: says so, then ends the saver.
+    void SetUpFailed();
+    // Parts of the set-up, each true on failure.
+    [[nodiscard]] bool TakeDisplay();
+    [[nodiscard]] bool LoadStrip(const TImage& component, std::unique_ptr<SurfaceImage>& record);
+    [[nodiscard]] bool PutPicturesOnSurfaces();
+    [[nodiscard]] const char* PutPictureOnSurface(int i);
     void ScalePictures(int32_t width, int32_t height);
     void ScalePicture(int k, std::span<const uint8_t> jpeg, int32_t width, int32_t height);
     bool PictureMade(int k);
@@ -140,6 +146,7 @@ private:
     std::unique_ptr<HostWindowWatcher> hostWatcher_;  // the foreign window this one lives in, if any
     std::unique_ptr<MonitorCovers> monitorCovers_;    // full screen: black over every other monitor
     QImage previewPicture_;  // painted once by the next paint, then dropped
+    bool cursorHidden_ = false;  // this window has lowered the cursor display count
     // The pictures after the first, made on the workers while the first is shown.
     BackgroundJobs pictureScaling_;
     bool puttingPictures_ = false;  // PutPicturesOnSurfaces is under way

@@ -8,6 +8,8 @@
 #include "platform/imaging/bmp_reader.h"
 #include "platform/imaging/jpeg_image.h"
 #include "saver/Main.h"
+#include "saver/messages.h"
+#include "saver/slideshow.h"
 
 namespace orrin {
 namespace {
@@ -23,11 +25,32 @@ DDSURFACEDESC PrimaryDescription() {
     return desc;
 }
 
-int32_t TilesFor(int32_t pixels) { return pixels / 32 + (pixels % 32 != 0 ? 1 : 0); }
+// The set-up's own results: true is a failure, as InitDisplay reports it.
+constexpr bool kFailed = true;
+constexpr bool kDone = false;
+
+// Whatever the set-up has taken goes back unless the set-up ends whole:
+// after a failure and after an error that escapes it alike.
+class WholeOrNothing {
+public:
+    explicit WholeOrNothing(TForm1& form) : form_(form) {}
+    WholeOrNothing(const WholeOrNothing&) = delete;
+    WholeOrNothing& operator=(const WholeOrNothing&) = delete;
+    ~WholeOrNothing() {
+        if (!whole_) form_.ReleaseDisplay();
+    }
+    void Whole() { whole_ = true; }
+
+private:
+    TForm1& form_;
+    bool whole_ = false;
+};
 
 }  // namespace
 
 bool TForm1::InitDisplay() {
+    WholeOrNothing display(*this);
+
     // 1. The window takes the screen's size in device pixels: the primary
     // monitor at its own position (in a host's window, that window's size).
     PlaceInDevicePixels(*this, DisplayTargetRect());
@@ -37,37 +60,13 @@ bool TForm1::InitDisplay() {
     displayHeight = H;
     displayBitDepth = 16;
 
-    // 2 to 9: the device, the exclusive mode, the flip chain and the clipper.
-    HRESULT hr = DD_OK;
-    try {
-        hr = DirectDrawCreate(nullptr, directDraw.ReleaseAndGetAddressOf(), nullptr);
-    } catch (const std::exception&) {
-        ShowMessage("DirectXがないか、バージョンが違います");
-        Close();
-        hr = DDERR_GENERIC;
-    }
-    const auto failed = [this] {
-        ReleaseDisplay();
-        return true;
-    };
-    if (hr != DD_OK) return failed();
-    if (directDraw->SetCooperativeLevel(Handle(), kCooperativeFlags) != DD_OK) return failed();
-    if (directDraw->SetDisplayMode(static_cast<DWORD>(displayWidth), static_cast<DWORD>(displayHeight),
-                                   static_cast<DWORD>(displayBitDepth)) != DD_OK)
-        return failed();
-    DDSURFACEDESC primary = PrimaryDescription();
-    if (directDraw->CreateSurface(&primary, primarySurface.ReleaseAndGetAddressOf(), nullptr) != DD_OK) return failed();
-    DDSCAPS backCaps{DDSCAPS_BACKBUFFER};
-    if (primarySurface->GetAttachedSurface(&backCaps, backBuffer.ReleaseAndGetAddressOf()) != DD_OK) return failed();
-    if (directDraw->CreateClipper(0, clipper.ReleaseAndGetAddressOf(), nullptr) != DD_OK) return failed();
-    if (clipper->SetHWnd(0, Handle()) != DD_OK) return failed();
-    if (primarySurface->SetClipper(clipper.Get()) != DD_OK) return failed();
+    if (TakeDisplay() == kFailed) return kFailed;
 
     // 10. The strips, each with the key read back from its own filled surface.
-    if (LoadStrip(Imagem, tileStrip)) return true;
-    if (LoadStrip(kaede0, leafStrip[Large])) return true;
-    if (LoadStrip(kaede1, leafStrip[Medium])) return true;
-    if (LoadStrip(kaede2, leafStrip[Small])) return true;
+    if (LoadStrip(Imagem, tileStrip) == kFailed) return kFailed;
+    if (LoadStrip(kaede0, leafStrip[Large]) == kFailed) return kFailed;
+    if (LoadStrip(kaede1, leafStrip[Medium]) == kFailed) return kFailed;
+    if (LoadStrip(kaede2, leafStrip[Small]) == kFailed) return kFailed;
 
     // 11. The tile grid covers the screen, rounded up.
     tileColumns = TilesFor(W);
@@ -75,7 +74,7 @@ bool TForm1::InitDisplay() {
 
     // 12, 13. The pictures, scaled to the screen and put on surfaces.
     ScalePictures(W, H);
-    if (PutPicturesOnSurfaces()) return true;
+    if (PutPicturesOnSurfaces() == kFailed) return kFailed;
 
     // 14. The leaf pools, interleaved so that each leaf receives its own draws.
     for (int32_t j = 0; j < kLeafPoolSize; ++j) {
@@ -85,35 +84,56 @@ bool TForm1::InitDisplay() {
             SpawnLeaf(*leafPool[kind][j], kind);
         }
     }
-    return false;
+    display.Whole();
+    return kDone;
 }
 
-// True when the set-up has failed (and the display has been given back).
+// 2 to 9: the device, the exclusive mode, the flip chain and the clipper.
+bool TForm1::TakeDisplay() {
+    try {
+        if (DirectDrawCreate(nullptr, directDraw.ReleaseAndGetAddressOf(), nullptr) != DD_OK) return kFailed;
+    } catch (const std::exception&) {
+        ShowMessage(kNoDirectX);
+        Close();
+        return kFailed;
+    }
+    if (directDraw->SetCooperativeLevel(Handle(), kCooperativeFlags) != DD_OK) return kFailed;
+    if (directDraw->SetDisplayMode(static_cast<DWORD>(displayWidth), static_cast<DWORD>(displayHeight),
+                                   static_cast<DWORD>(displayBitDepth)) != DD_OK)
+        return kFailed;
+    DDSURFACEDESC primary = PrimaryDescription();
+    if (directDraw->CreateSurface(&primary, primarySurface.ReleaseAndGetAddressOf(), nullptr) != DD_OK) return kFailed;
+    DDSCAPS backCaps{DDSCAPS_BACKBUFFER};
+    if (primarySurface->GetAttachedSurface(&backCaps, backBuffer.ReleaseAndGetAddressOf()) != DD_OK) return kFailed;
+    if (directDraw->CreateClipper(0, clipper.ReleaseAndGetAddressOf(), nullptr) != DD_OK) return kFailed;
+    if (clipper->SetHWnd(0, Handle()) != DD_OK) return kFailed;
+    if (primarySurface->SetClipper(clipper.Get()) != DD_OK) return kFailed;
+    return kDone;
+}
+
+// A strip whose drawing context or lock is refused stays unkeyed (and, without
+// a context, unfilled), and the set-up goes on; a refused surface or an error
+// raised on the way fails it.
 bool TForm1::LoadStrip(const TImage& component, std::unique_ptr<SurfaceImage>& record) {
     record = std::make_unique<SurfaceImage>();
-    auto bitmap = std::make_unique<TBitmap>();  // released on every path
     try {
-        bitmap->Assign(ReadBmp(component.Picture()));
-        record->width = bitmap->Width();
-        record->height = bitmap->Height();
+        TBitmap bitmap;
+        bitmap.Assign(ReadBmp(component.Picture()));
+        record->width = bitmap.Width();
+        record->height = bitmap.Height();
         DDSURFACEDESC desc = OffscreenDescription(record->width, record->height);
-        if (directDraw->CreateSurface(&desc, record->surface.ReleaseAndGetAddressOf(), nullptr) != DD_OK) {
-            bitmap.reset();
-            ReleaseDisplay();
-            return true;
-        }
+        if (directDraw->CreateSurface(&desc, record->surface.ReleaseAndGetAddressOf(), nullptr) != DD_OK) return kFailed;
         HDC dc = nullptr;
-        if (record->surface->GetDC(&dc) != DD_OK) return false;  // the strip stays unfilled and unkeyed
+        if (record->surface->GetDC(&dc) != DD_OK) return kDone;
         {
             TCanvas canvas(dc);
-            canvas.Draw(0, 0, *bitmap);
+            canvas.Draw(0, 0, bitmap);
         }
         record->surface->ReleaseDC(dc);
         DDSURFACEDESC locked{};
         locked.dwSize = kOriginalSurfaceDescSize;
-        // A refused lock leaves no memory to read: the strip goes on without a key,
-        // as when its drawing context is refused.
-        if (record->surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) != DD_OK || !locked.lpSurface) return false;
+        // A refused lock leaves no memory to read.
+        if (record->surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) != DD_OK || !locked.lpSurface) return kDone;
         uint32_t word = 0;
         const auto* bytes = static_cast<const uint8_t*>(locked.lpSurface);
         // The first 32-bit word, least significant byte first; a one-pixel-wide
@@ -124,11 +144,9 @@ bool TForm1::LoadStrip(const TImage& component, std::unique_ptr<SurfaceImage>& r
         record->surface->Unlock(nullptr);
         DDCOLORKEY colorKey{key, key};
         record->surface->SetColorKey(DDCKEY_SRCBLT, &colorKey);
-        return false;
+        return kDone;
     } catch (const std::exception&) {
-        bitmap.reset();
-        ReleaseDisplay();
-        return true;
+        return kFailed;
     }
 }
 
@@ -166,13 +184,13 @@ bool TForm1::PictureMade(int k) {
     return true;
 }
 
-// True when the set-up has failed (and the display has been given back).
 // Puts every picture that is made and not yet on its surface, in order, and
-// lets its bitmap go; the rest follow as they are made.
+// lets its bitmap go; the rest follow as they are made. A failure shows its
+// own message while the display is still held; the caller gives it back.
 bool TForm1::PutPicturesOnSurfaces() {
     // A message box below runs the event loop, where the end of another
     // picture's making can come in: that picture waits its turn.
-    if (puttingPictures_) return false;
+    if (puttingPictures_) return kDone;
     puttingPictures_ = true;
     struct Done {
         bool& flag;
@@ -180,44 +198,44 @@ bool TForm1::PutPicturesOnSurfaces() {
     } done{puttingPictures_};
     for (int i = 0; i < kPictureCount; ++i) {
         if (pictureSurface[i]) continue;
-        if (!PictureMade(i)) return false;
-        pictureSurface[i] = std::make_unique<SurfaceImage>();
-        try {
-            DDSURFACEDESC desc = OffscreenDescription(pictureBitmap[i]->Width(), pictureBitmap[i]->Height());
-            if (directDraw->CreateSurface(&desc, pictureSurface[i]->surface.ReleaseAndGetAddressOf(), nullptr) != DD_OK) {
-                ShowMessage("step020");
-                ReleaseDisplay();
-                return true;
-            }
-            HDC dc = nullptr;
-            if (pictureSurface[i]->surface->GetDC(&dc) != DD_OK) {
-                ShowMessage("step022");
-                ReleaseDisplay();
-                return true;
-            }
-            {
-                TCanvas canvas(dc);
-                canvas.Draw(0, 0, *pictureBitmap[i]);
-            }
-            pictureSurface[i]->surface->ReleaseDC(dc);
-        } catch (const std::exception&) {
-            ShowMessage("step021");
-            ReleaseDisplay();
-            return true;
+        if (!PictureMade(i)) return kDone;
+        if (const char* failure = PutPictureOnSurface(i)) {
+            ShowMessage(failure);
+            return kFailed;
         }
         pictureBitmap[i].reset();  // on its surface: the bitmap has done its work
     }
-    return false;
+    return kDone;
+}
+
+// The message of a failure, or null when picture i is on its surface.
+const char* TForm1::PutPictureOnSurface(int i) {
+    pictureSurface[i] = std::make_unique<SurfaceImage>();
+    try {
+        DDSURFACEDESC desc = OffscreenDescription(pictureBitmap[i]->Width(), pictureBitmap[i]->Height());
+        if (directDraw->CreateSurface(&desc, pictureSurface[i]->surface.ReleaseAndGetAddressOf(), nullptr) != DD_OK)
+            return kPictureSurfaceRefused;
+        HDC dc = nullptr;
+        if (pictureSurface[i]->surface->GetDC(&dc) != DD_OK) return kPictureContextRefused;
+        {
+            TCanvas canvas(dc);
+            canvas.Draw(0, 0, *pictureBitmap[i]);
+        }
+        pictureSurface[i]->surface->ReleaseDC(dc);
+        return nullptr;
+    } catch (const std::exception&) {
+        return kPictureSurfaceRaised;
+    }
 }
 
 // The pictures made in the background go on their surfaces here, on this
 // thread; before a switch (`wait`) every one of them, waiting for those still
-// being made. A failure to put one is reported as the set-up reports it and
-// ends the saver the same way. A failure to make one is shown in the error box
-// as when the set-up raises it, and the slideshow stays on the pictures it has.
+// being made. A failure to put one ends the saver as a failed set-up does. A
+// failure to make one is shown in the error box as when the set-up raises
+// it, and the slideshow stays on the pictures it has.
 void TForm1::PicturesMadeInBackground(bool wait) {
     if (!directDraw) return;  // given back meanwhile
-    bool failed = false;
+    bool failed = kDone;
     try {
         if (wait)
             for (size_t job = 0; job < pictureScaling_.Count(); ++job) pictureScaling_.Wait(job);
@@ -229,8 +247,8 @@ void TForm1::PicturesMadeInBackground(bool wait) {
         throw;
     }
     if (failed) {
-        ShowMessage("初期化に失敗しました");
-        Close();
+        ReleaseDisplay();
+        SetUpFailed();
     }
 }
 

@@ -7,19 +7,12 @@
 #include "platform/core/clock.h"
 #include "platform/core/exception.h"
 #include "saver/Main.h"
+#include "saver/messages.h"
 #include "saver/slideshow.h"
 
 namespace orrin {
 
 static_assert(std::bit_cast<uint64_t>(kFramePeriod) == 0x4050AAAAB8A5CE5Bull);
-
-namespace {
-
-constexpr int32_t kTile = 32;
-constexpr int32_t kTransitionFrames = 20;
-constexpr int32_t kSwitchStep = 10;
-
-}  // namespace
 
 void TForm1::ApplicationIdle(bool& done) {
     if (!directDraw && !HasDisplayTarget()) {
@@ -36,7 +29,7 @@ void TForm1::ApplicationIdle(bool& done) {
         if (!backBuffer || !picture || !picture->surface) throw Exception("the display is gone");
         backBuffer->BltFast(0, 0, picture->surface.Get(), &screen, DDBLTFAST_WAIT);
     } catch (const std::exception&) {
-        ShowMessage("step031");
+        ShowMessage(kBackgroundFailed);
         Timer2.SetEnabled(false);
         Timer3.SetEnabled(false);
         Close();
@@ -44,17 +37,17 @@ void TForm1::ApplicationIdle(bool& done) {
         return;
     }
 
-    // Transition: cells 0..10 and back down to 2, the picture advancing after the tenth frame.
+    // Transition: the tiles darken and lighten again, the picture advancing halfway.
     if (!transitionRequested) {
         transitionStep = 0;
     } else {
         Timer3.SetEnabled(false);
-        const int32_t cell = transitionStep <= 10 ? transitionStep : 21 - transitionStep;
-        const RECT cellRect{kTile * cell, 0, kTile * cell + kTile, kTile};
+        const int32_t cell = TileCell(transitionStep);
+        const RECT cellRect{kTileSize * cell, 0, kTileSize * cell + kTileSize, kTileSize};
         IDirectDrawSurface* tiles = tileStrip ? tileStrip->surface.Get() : nullptr;
         for (int32_t c = 0; c < tileColumns; ++c)
             for (int32_t r = 0; r < tileRows; ++r)
-                backBuffer->BltFast(static_cast<DWORD>(kTile * c), static_cast<DWORD>(kTile * r), tiles, &cellRect,
+                backBuffer->BltFast(static_cast<DWORD>(kTileSize * c), static_cast<DWORD>(kTileSize * r), tiles, &cellRect,
                                     DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
         ++transitionStep;
         if (transitionStep == kSwitchStep) pictureIndex = pictureIndex >= kPictureCount - 1 ? 0 : pictureIndex + 1;

@@ -1,6 +1,7 @@
 #include "platform/core/session_bus.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -9,12 +10,13 @@ namespace orrin {
 namespace {
 
 // Where the bus library looks on its own before it autolaunches: the
-// per-user bus socket that a systemd session provides.
+// per-user bus socket that a systemd session provides, if it is the user's.
 bool HasUserBusSocket() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (!runtime || !*runtime) return false;
     struct stat info {};
-    return ::stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+    return ::stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode) &&
+           info.st_uid == ::getuid();
 }
 
 }  // namespace

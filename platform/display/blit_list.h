@@ -19,6 +19,7 @@
 
 #include "platform/core/geometry.h"
 #include "platform/graphics/pixel_ops.h"
+#include "platform/display/pixel_buffer.h"
 
 namespace orrin::display_detail {
 
@@ -40,6 +41,10 @@ using BlitList = std::vector<BlitOp>;
 
 // Adds to `region` every destination where `now` and `before` differ.
 void AddDifference(const BlitList& now, const BlitList& before, DamageRegion& region);
+
+// Draws `op` into `target` (the memory of the surface it was recorded
+// for) where it meets `clip`.
+void DrawBlit(const BlitOp& op, const PixelBuffer& target, const TRect& clip);
 
 // A stamp for content that just changed or was just made.
 uint64_t NextContentStamp();

@@ -24,7 +24,6 @@ HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** device, IUnknown* outer) {
 namespace display_detail {
 
 namespace {
-constexpr int32_t kMaxSurfaceSide = 32767;
 constexpr DWORD kKnownLevels = DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_NOWINDOWCHANGES | DDSCL_NORMAL |
                                DDSCL_EXCLUSIVE | DDSCL_ALLOWMODEX;
 constexpr DWORD kKnownCaps = DDSCAPS_COMPLEX | DDSCAPS_FLIP | DDSCAPS_FRONTBUFFER | DDSCAPS_OFFSCREENPLAIN |
@@ -73,7 +72,7 @@ void DeviceImpl::Forget(SurfaceImpl* surface) {
 void DeviceImpl::Forget(ClipperImpl* clipper) { std::erase(clippers_, clipper); }
 
 void DeviceImpl::BeforeSourceChange() {
-    if (primary_ != nullptr && primary_->BackBuffer() != nullptr) primary_->BackBuffer()->DrawPendingNow();
+    if (primary_ != nullptr) primary_->DrawRecordedFrame();
 }
 
 void DeviceImpl::WindowDisplayLost() {
@@ -167,13 +166,7 @@ HRESULT DeviceImpl::CreatePrimary(const DDSURFACEDESC& desc, DWORD caps, IDirect
     if (size.width <= 0 || size.height <= 0 || size.width > kMaxSurfaceSide || size.height > kMaxSurfaceSide)
         return DDERR_INVALIDMODE;
 
-    auto front = std::make_unique<SurfaceImpl>(this, SurfaceImpl::Kind::Primary, caps | DDSCAPS_FRONTBUFFER | DDSCAPS_VISIBLE,
-                                               PixelBuffer::Allocate(size.width, size.height));
-    if (flip) {
-        front->AttachBackBuffer(new SurfaceImpl(this, SurfaceImpl::Kind::BackBuffer,
-                                                DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX,
-                                                PixelBuffer::Allocate(size.width, size.height)));
-    }
+    auto front = std::make_unique<PrimarySurface>(this, caps | DDSCAPS_FRONTBUFFER | DDSCAPS_VISIBLE, size, flip);
     surfaces_.reserve(surfaces_.size() + 1);
     primary_ = front.release();
     surfaces_.push_back(primary_);
@@ -194,9 +187,9 @@ HRESULT DeviceImpl::CreateOffscreen(const DDSURFACEDESC& desc, DWORD caps, IDire
             f.dwGBitMask != want.dwGBitMask || f.dwBBitMask != want.dwBBitMask)
             return DDERR_INVALIDPIXELFORMAT;
     }
-    auto created = std::make_unique<SurfaceImpl>(
-        this, SurfaceImpl::Kind::Offscreen, caps | DDSCAPS_OFFSCREENPLAIN,
-        PixelBuffer::Allocate(static_cast<int32_t>(desc.dwWidth), static_cast<int32_t>(desc.dwHeight)));
+    auto created = std::make_unique<OffscreenSurface>(
+        this, caps | DDSCAPS_OFFSCREENPLAIN,
+        TSize{static_cast<int32_t>(desc.dwWidth), static_cast<int32_t>(desc.dwHeight)});
     surfaces_.reserve(surfaces_.size() + 1);
     surfaces_.push_back(created.get());
     *surface = created.release();

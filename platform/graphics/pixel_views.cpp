@@ -8,24 +8,10 @@
 
 #include "platform/core/worker_pool.h"
 #include "platform/graphics/pixel_ops.h"
+#include "platform/graphics/visible_span.h"
 
 namespace orrin {
 namespace {
-
-// The visible span [first, last) of a run of `length` pixels starting at
-// `start` on an axis of `size` pixels, in 64 bits so no sum can overflow.
-struct Span {
-    int32_t first = 0;
-    int32_t last = 0;
-    bool Empty() const { return last <= first; }
-};
-
-Span Visible(int64_t start, int64_t length, int32_t size) {
-    const int64_t first = std::max<int64_t>(start, 0);
-    const int64_t last = std::min<int64_t>(start + length, size);
-    if (last <= first) return {};
-    return Span{static_cast<int32_t>(first), static_cast<int32_t>(last)};
-}
 
 void ConvertSpan(const ConstPixelView& src, int32_t sy, int32_t sx, const PixelView& dst, int32_t dy, int32_t dx,
                  int32_t count) {

@@ -56,13 +56,13 @@ TEST_F(InitDisplayTest, EveryFailureReleasesTheDisplayAndClosesTheWindowAfterIts
         {"loading a strip raises in its lock", DisplayOp::Lock, 4, true, 0, {kInitFailed}},
         {"loading a strip raises in its key", DisplayOp::SetColorKey, 1, true, 0, {kInitFailed}},
         {"first picture surface", DisplayOp::CreateSurface, kFirstPictureSurface, false, DDERR_OUTOFVIDEOMEMORY,
-         {"step020", kInitFailed}},
-        {"first picture context", DisplayOp::GetDC, kFirstPictureDC, false, DDERR_GENERIC, {"step022", kInitFailed}},
+         {kPictureSurfaceRefused, kInitFailed}},
+        {"first picture context", DisplayOp::GetDC, kFirstPictureDC, false, DDERR_GENERIC, {kPictureContextRefused, kInitFailed}},
         {"picture surface creation raises", DisplayOp::CreateSurface, kFirstPictureSurface, true, 0,
-         {"step021", kInitFailed}},
-        {"picture context raises", DisplayOp::GetDC, kFirstPictureDC, true, 0, {"step021", kInitFailed}},
+         {kPictureSurfaceRaised, kInitFailed}},
+        {"picture context raises", DisplayOp::GetDC, kFirstPictureDC, true, 0, {kPictureSurfaceRaised, kInitFailed}},
         {"giving a picture's context back raises", DisplayOp::ReleaseDC, kFirstPictureDC, true, 0,
-         {"step021", kInitFailed}},
+         {kPictureSurfaceRaised, kInitFailed}},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.where);
@@ -87,18 +87,36 @@ TEST_F(InitDisplayTest, EveryFailureReleasesTheDisplayAndClosesTheWindowAfterIts
     }
 }
 
+// An error that the set-up does not handle itself reaches the creation
+// handler's caller, which shows it and goes on; the set-up is held whole or
+// not at all, so nothing of the display stays held meanwhile.
+TEST_F(InitDisplayTest, AnErrorEscapingTheSetUpLeavesNothingOfTheDisplayHeld) {
+    for (const DisplayOp op : {DisplayOp::SetCooperativeLevel, DisplayOp::SetDisplayMode, DisplayOp::CreateClipper,
+                               DisplayOp::SetClipper}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        Fresh();
+        DisplayFaults::Reset();
+        DisplayFaults::SetThrow(op, "forced");
+        RecordedTForm1* form = Create();
+        EXPECT_EQ(boxes, std::vector<std::string>{"forced."}) << "shown as an error, not as a failed set-up";
+        ExpectDisplayReleased(*form);
+        EXPECT_FALSE(form->Closed());
+        EXPECT_FALSE(Application().OnIdle);
+    }
+}
+
 // The other nine pictures go on their surfaces after the set-up, as each is
 // made, or all at once when the first switch comes first. Either way a
 // failure there brings the same messages and the same end as in the set-up.
 TEST_F(InitDisplayTest, APictureMadeWhileTheFirstIsShownFailsAsTheSetUpWould) {
     const FailureCase cases[] = {
         {"second picture surface", DisplayOp::CreateSurface, kFirstPictureSurface + 1, false, DDERR_OUTOFVIDEOMEMORY,
-         {"step020", kInitFailed}},
+         {kPictureSurfaceRefused, kInitFailed}},
         {"last picture surface", DisplayOp::CreateSurface, kLastPictureSurface, false, DDERR_OUTOFMEMORY,
-         {"step020", kInitFailed}},
-        {"last picture context", DisplayOp::GetDC, kLastPictureDC, false, DDERR_SURFACEBUSY, {"step022", kInitFailed}},
-        {"picture surface creation raises", DisplayOp::CreateSurface, 8, true, 0, {"step021", kInitFailed}},
-        {"giving a picture's context back raises", DisplayOp::ReleaseDC, 10, true, 0, {"step021", kInitFailed}},
+         {kPictureSurfaceRefused, kInitFailed}},
+        {"last picture context", DisplayOp::GetDC, kLastPictureDC, false, DDERR_SURFACEBUSY, {kPictureContextRefused, kInitFailed}},
+        {"picture surface creation raises", DisplayOp::CreateSurface, 8, true, 0, {kPictureSurfaceRaised, kInitFailed}},
+        {"giving a picture's context back raises", DisplayOp::ReleaseDC, 10, true, 0, {kPictureSurfaceRaised, kInitFailed}},
     };
     for (const bool atTheSwitch : {false, true}) {
         for (const FailureCase& c : cases) {

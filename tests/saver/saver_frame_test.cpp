@@ -208,7 +208,7 @@ TEST_F(FrameLoopTest, WithoutADisplayToDrawFromTheFrameEndsTheSaver) {
         bool done = false;
         form->ApplicationIdle(done);
         EXPECT_TRUE(done);
-        EXPECT_EQ(boxes, std::vector<std::string>{"step031"});
+        EXPECT_EQ(boxes, std::vector<std::string>{kBackgroundFailed});
         EXPECT_FALSE(form->Timer2.Enabled());
         EXPECT_FALSE(form->Timer3.Enabled());
         EXPECT_TRUE(form->Closed());

@@ -13,6 +13,7 @@
 #include "platform/display/display_faults.h"
 #include "platform/display/memory_presenter.h"
 #include "saver/Main.h"
+#include "saver/messages.h"
 #include "settings/saver_settings.h"
 #include "tests/test_support.h"
 
@@ -41,9 +42,6 @@ public:
     ~RecordedTForm1() override { Display().RedirectFrames(nullptr); }
     MemoryPresenter frames;
 };
-
-inline const std::string kInitFailed = "初期化に失敗しました";
-inline const std::string kNoDirectX = "DirectXがないか、バージョンが違います";
 
 class SaverWindowTest : public ::testing::Test {
 protected:

@@ -10,7 +10,9 @@
 #include <QWheelEvent>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 
+#include "platform/core/cursor.h"
 #include "platform/core/pixels.h"
 #include "platform/imaging/jpeg_image.h"
 #include "tests/saver/saver_window_fixture.h"
@@ -172,6 +174,31 @@ TEST_F(ExitTriggerTest, OtherSystemCommandsGetTheStandardHandling) {
     RecordedTForm1* form = Running();
     EXPECT_EQ(form->SysCommand(SC_MINIMIZE), 0);
     EXPECT_TRUE(form->isMinimized());
+}
+
+// The cursor display count goes down once when the saver takes the screen
+// and up once when its window goes, and not up where it never went down.
+TEST_F(ExitTriggerTest, TheCursorComesBackExactlyAsOftenAsItWasHidden) {
+    const struct {
+        const char* run;
+        std::function<void()> fault;
+        bool hidden;
+    } cases[] = {
+        {"a saver that runs", [] {}, true},
+        {"a set-up that fails", [] { DisplayFaults::Set(DisplayOp::SetDisplayMode, DDERR_INVALIDMODE); }, false},
+        {"a set-up that raises", [] { DisplayFaults::SetThrow(DisplayOp::SetCooperativeLevel, "forced"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        Fresh();
+        DisplayFaults::Reset();
+        c.fault();
+        const int before = CursorDisplayCount();
+        Create();
+        EXPECT_EQ(CursorDisplayCount(), before - (c.hidden ? 1 : 0));
+        Application().DestroyForms();
+        EXPECT_EQ(CursorDisplayCount(), before);
+    }
 }
 
 class SwitchTimerTest : public SaverWindowTest {};

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # `cpack -G DEB` in the build folder makes orrin_<version>_amd64.deb with every
 # file where the daemons look, dependencies found from the program's
-# libraries, and a manual page that reads cleanly; unpacked, its program
-# shows the saver.
+# libraries, Qt's Wayland plugin recommended, a manual page that reads
+# cleanly, and nothing that Debian's package checker calls an error or a
+# warning; unpacked, its program shows the saver.
 build=$1 pictures=$2 cpack=${3:-cpack}
 source "$(dirname "$0")/lib.sh"
+command -v lintian >/dev/null || fail "lintian is missing"
 (cd "$build" && "$cpack" -G DEB -B "$WORK/pkg" >"$WORK/cpack.log" 2>&1) || { cat "$WORK/cpack.log"; fail "cpack"; }
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 deb="$WORK/pkg/orrin_${version}_amd64.deb"
@@ -13,7 +15,7 @@ deb="$WORK/pkg/orrin_${version}_amd64.deb"
 dpkg-deb -c "$deb" | awk '{ print $6 $7 $8 }' >"$WORK/contents"
 for f in ./usr/bin/orrin './usr/libexec/xscreensaver/orrin->../../bin/orrin' ./usr/share/xscreensaver/config/orrin.xml \
          ./usr/share/applications/orrin-settings.desktop ./usr/share/applications/screensavers/orrin.desktop \
-         ./usr/share/man/man6/orrin.6.gz; do
+         ./usr/share/man/man6/orrin.6.gz ./usr/share/doc/orrin/copyright ./usr/share/doc/orrin/changelog.gz; do
     grep -qxF "$f" "$WORK/contents" || fail "the package lacks $f: $(cat "$WORK/contents")"
 done
 grep -v '^./usr/' "$WORK/contents" | grep -v '^\./$' && fail "files outside /usr"
@@ -21,11 +23,19 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo; do
     [[ ", $depends" == *", $lib "* ]] || fail "Depends lacks $lib: $depends"
 done
-[ "$(dpkg-deb -f "$deb" Recommends)" = fonts-ipafont-gothic ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "fonts-ipafont-gothic, qt6-wayland" ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+
+# Debian's checks: policy, hardening, stripping, compression, copyright,
+# changelog. Some hardening tags (no bind-now) are only notes, so those count too.
+lintian --fail-on error,warning --display-info "$deb" >"$WORK/lintian.txt" 2>&1 || { cat "$WORK/lintian.txt"; fail "lintian"; }
+if grep -E '^([EW]: |I: [^ ]+ hardening-)' "$WORK/lintian.txt"; then fail "lintian reports errors, warnings or hardening faults"; fi
 
 root="$WORK/root"
 dpkg -x "$deb" "$root"
 zcat "$root/usr/share/man/man6/orrin.6.gz" | mandoc -T lint -W warning || fail "the manual page has faults"
+# The changelog's latest entry is this version.
+latest=$(zcat "$root/usr/share/doc/orrin/changelog.gz" | sed -n '1s/^orrin (\(.*\)) .*/\1/p')
+[ "$latest" = "$version" ] || fail "the changelog's latest entry is ${latest:-unreadable}, the package $version"
 MANWIDTH=80 man -l "$root/usr/share/man/man6/orrin.6.gz" 2>"$WORK/man.err" >"$WORK/man.txt" || fail "man cannot read the page"
 [ ! -s "$WORK/man.err" ] || fail "man: $(cat "$WORK/man.err")"
 grep -q XSCREENSAVER_WINDOW "$WORK/man.txt" || fail "the manual page does not tell how daemons start it"
