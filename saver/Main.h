@@ -10,6 +10,7 @@
 #include "platform/core/background_jobs.h"
 #include "platform/core/form.h"
 #include "platform/core/geometry.h"
+#include "platform/core/pointer_origin.h"
 #include "platform/core/timer.h"
 #include "platform/display/com_ptr.h"
 #include "platform/display/ddraw.h"
@@ -115,6 +116,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -129,6 +131,8 @@ private:
     void DisplayTargetChanged();
     void CoverOtherMonitors();
     void ExitSaver();
+    // The pointer is at `p` (device pixels of the desktop), as the window or a cover was told.
+    void PointerAt(TPoint p, PointerNews news);
     // The display could not be set up: says so, then ends the saver.
     void SetUpFailed();
     // Parts of the set-up, each true on failure.
@@ -144,6 +148,7 @@ private:
 
     SettingOverrides overrides_;  // saver mode's options, applied over the loaded settings
     std::unique_ptr<QtDisplayWindow> display_;
+    PointerOrigin pointerStart_;  // decides when cursorOrigin is known and when a position is a move
     std::unique_ptr<HostWindowWatcher> hostWatcher_;  // the foreign window this one lives in, if any
     std::unique_ptr<MonitorCovers> monitorCovers_;    // full screen: black over every other monitor
     QImage previewPicture_;  // painted once by the next paint, then dropped
