@@ -69,6 +69,7 @@ void TForm1::ApplicationIdle(bool& done) {
         if (hr == DDERR_SURFACELOST) primarySurface->Restore();
         break;
     }
+    StartMakingPictures();  // the first frame is out: the other pictures may take the processors now
 
     // Pacing: wait in the event loop, dispatching what arrives, until the
     // frame period has passed since the frame began. The unsigned difference

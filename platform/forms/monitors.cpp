@@ -20,13 +20,19 @@ constexpr const char* kPlacedLogicalSize = "orrinPlacedLogicalSize";
 
 double Ratio(const QScreen* screen) { return screen && screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0; }
 
+}  // namespace
+
 // A monitor keeps its top-left corner in both coordinate systems; its size is scaled.
-TRect DeviceRect(const QScreen& screen) {
+TRect DeviceRectOf(const QScreen& screen) {
     const QRect logical = screen.geometry();
     const double ratio = Ratio(&screen);
     return Bounds(logical.x(), logical.y(), static_cast<int32_t>(std::lround(logical.width() * ratio)),
                   static_cast<int32_t>(std::lround(logical.height() * ratio)));
 }
+
+namespace {
+
+TRect DeviceRect(const QScreen& screen) { return DeviceRectOf(screen); }
 
 QScreen* ScreenWithDeviceOrigin(TPoint origin) {
     for (QScreen* screen : QGuiApplication::screens())

@@ -15,6 +15,7 @@
 #include "platform/core/geometry.h"
 
 class QPointF;
+class QScreen;
 class QWidget;
 
 namespace orrin {
@@ -29,6 +30,8 @@ constexpr int32_t LogicalExtentCovering(int32_t devicePixels, double ratio) {
     return logical - whole > 1e-6 ? whole + 1 : whole;
 }
 
+// A monitor in device pixels, desktop coordinates.
+TRect DeviceRectOf(const QScreen& screen);
 // The primary monitor in device pixels, desktop coordinates; empty without one.
 TRect PrimaryMonitorRect();
 

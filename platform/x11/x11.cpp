@@ -20,17 +20,41 @@ bool IsWindow(XWindowId window) {
     return reply != nullptr;
 }
 
-bool QueryPointer(TPoint& position) {
-    // Asked on every pointer move: one connection kept for the process.
+namespace {
+
+// Asked on every pointer move: one connection kept for the process.
+xcb_connection_t* PointerConnection() {
     static XcbConnection c;
     if (c && xcb_connection_has_error(c.get())) c.reset();
     if (!c) c = ConnectToDisplay();
+    return c.get();
+}
+
+const xcb_screen_t* FirstScreen(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data; }
+
+}  // namespace
+
+bool QueryPointer(TPoint& position) {
+    xcb_connection_t* c = PointerConnection();
     if (!c) return false;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data;
+    const xcb_screen_t* screen = FirstScreen(c);
     if (!screen) return false;
-    auto pointer = Owned(xcb_query_pointer_reply(c.get(), xcb_query_pointer(c.get(), screen->root), nullptr));
+    auto pointer = Owned(xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr));
     if (!pointer) return false;
     position = TPoint{pointer->root_x, pointer->root_y};
+    return true;
+}
+
+bool QueryRootBounds(TRect& bounds) {
+    // The size in the connection's set-up is the size at connection time;
+    // the root window's geometry is the size now.
+    xcb_connection_t* c = PointerConnection();
+    if (!c) return false;
+    const xcb_screen_t* screen = FirstScreen(c);
+    if (!screen) return false;
+    auto geometry = Owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr));
+    if (!geometry) return false;
+    bounds = Bounds(0, 0, geometry->width, geometry->height);
     return true;
 }
 

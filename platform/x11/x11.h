@@ -21,5 +21,7 @@ bool GetWindowRect(XWindowId window, TRect& rect);
 bool IsWindow(XWindowId window);
 // The pointer's position on the desktop in device pixels. False without a display.
 bool QueryPointer(TPoint& position);
+// The root window's rectangle now, in device pixels. False without a display.
+bool QueryRootBounds(TRect& bounds);
 
 }  // namespace orrin
