@@ -1,6 +1,7 @@
 #include "app/dispatch.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -8,9 +9,10 @@
 
 #include "app/command_line.h"
 #include "app/host_window_choice.h"
-#include "platform/core/application.h"
 #include "platform/core/strings.h"
-#include "platform/core/x11.h"
+#include "platform/core/window_system.h"
+#include "platform/forms/application.h"
+#include "platform/x11/x11.h"
 #include "saver/Main.h"
 #include "settings/Setting.h"
 
@@ -19,6 +21,11 @@ namespace orrin {
 int RunOrrin(int& argc, char** argv) {
     auto& app = Application();
     try {
+        // The preview and a daemon's window are X windows: those runs need X.
+        const std::vector<std::string> commandLine(argv + std::min(argc, 1), argv + argc);
+        const Mode mode = SelectMode(argc > 1 ? argv[1] : nullptr);
+        ChooseWindowSystem(mode == Mode::Preview || (mode == Mode::Saver && (HostWindowOnCommandLine(commandLine) ||
+                                                                             std::getenv("XSCREENSAVER_WINDOW"))));
         app.Initialize(argc, argv);
         std::vector<std::string> arguments;
         for (int i = 1; i <= ParamCount(); ++i) arguments.push_back(ParamStr(i));

@@ -2,19 +2,20 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
 #include <ctime>
 
-#include "platform/core/application.h"
-#include "platform/core/cursor.h"
 #include "platform/core/exception.h"
-#include "platform/core/host_window.h"
-#include "platform/core/monitors.h"
-#include "platform/core/x11.h"
+#include "platform/forms/application.h"
+#include "platform/forms/cursor.h"
+#include "platform/forms/monitors.h"
 #include "platform/graphics/canvas.h"
 #include "platform/imaging/jpeg_image.h"
+#include "platform/x11/host_window.h"
+#include "platform/x11/x11.h"
 #include "saver/messages.h"
 #include "saver/random.h"
 #include "settings/saver_options.h"
@@ -137,6 +138,7 @@ void TForm1::FormCreate() {
     }
     setAttribute(Qt::WA_InputMethodEnabled, false);
     cursorOrigin = GetCursorPos();
+    pointerStart_.Start(CursorStartOnThisDisplay());
     transitionRequested = false;
     Timer3.SetInterval(SwitchInterval(Settings.Speed));
     Timer3.SetEnabled(true);
@@ -160,7 +162,7 @@ void TForm1::CoverOtherMonitors() {
     monitorCovers_ = std::make_unique<MonitorCovers>();
     monitorCovers_->OnKey = [this] { Application().Guarded([this] { FormKeyDown(); }); };
     monitorCovers_->OnButton = [this] { Application().Guarded([this] { FormMouseDown(); }); };
-    monitorCovers_->OnMove = [this](TPoint p) { Application().Guarded([this, p] { FormMouseMove(p.x, p.y); }); };
+    monitorCovers_->OnMove = [this](TPoint p) { PointerAt(p, PointerNews::Motion); };
     monitorCovers_->OnMonitorsChanged = [this] { Application().Guarded([this] { DisplayTargetChanged(); }); };
 }
 
@@ -255,7 +257,18 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
     // Measured on the desktop in device pixels, like cursorOrigin: the window
     // need not start at the desktop's origin, and the covers of the other
     // monitors report the same way.
-    const TPoint p = PointerDevicePosition(event->globalPosition());
+    PointerAt(PointerDevicePosition(event->globalPosition()), PointerNews::Motion);
+}
+
+// Where the server cannot tell the pointer's position, the pointer entering
+// the window is the first word of it.
+void TForm1::enterEvent(QEnterEvent* event) {
+    PointerAt(PointerDevicePosition(event->globalPosition()), PointerNews::Enter);
+}
+
+void TForm1::PointerAt(TPoint p, PointerNews news) {
+    if (previewMode || InHostWindow()) return;
+    if (!pointerStart_.Measure(p, news, cursorOrigin, DesktopBounds)) return;
     Application().Guarded([&] { FormMouseMove(p.x, p.y); });
 }
 

@@ -7,14 +7,15 @@
 #include <array>
 #include <memory>
 
-#include "platform/core/background_jobs.h"
-#include "platform/core/form.h"
 #include "platform/core/geometry.h"
-#include "platform/core/timer.h"
 #include "platform/display/com_ptr.h"
 #include "platform/display/ddraw.h"
 #include "platform/display/qt_display_window.h"
+#include "platform/forms/form.h"
+#include "platform/forms/pointer_origin.h"
+#include "platform/forms/timer.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/threads/background_jobs.h"
 #include "saver/leaves.h"
 #include "saver/picture_component.h"
 #include "saver/saver_start.h"
@@ -115,6 +116,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -129,6 +131,8 @@ private:
     void DisplayTargetChanged();
     void CoverOtherMonitors();
     void ExitSaver();
+    // The pointer is at `p` (device pixels of the desktop), as the window or a cover was told.
+    void PointerAt(TPoint p, PointerNews news);
     // The display could not be set up: says so, then ends the saver.
     void SetUpFailed();
     // Parts of the set-up, each true on failure.
@@ -138,17 +142,20 @@ private:
     [[nodiscard]] const char* PutPictureOnSurface(int i);
     void ScalePictures(int32_t width, int32_t height);
     void ScalePicture(int k, std::span<const uint8_t> jpeg, int32_t width, int32_t height);
+    void StartMakingPictures();
     bool PictureMade(int k);
     void Present(bool& done);
 
     SettingOverrides overrides_;  // saver mode's options, applied over the loaded settings
     std::unique_ptr<QtDisplayWindow> display_;
+    PointerOrigin pointerStart_;  // decides when cursorOrigin is known and when a position is a move
     std::unique_ptr<HostWindowWatcher> hostWatcher_;  // the foreign window this one lives in, if any
     std::unique_ptr<MonitorCovers> monitorCovers_;    // full screen: black over every other monitor
     QImage previewPicture_;  // painted once by the next paint, then dropped
     bool cursorHidden_ = false;  // this window has lowered the cursor display count
     // The pictures after the first, made on the workers while the first is shown.
     BackgroundJobs pictureScaling_;
+    bool otherPicturesWanted_ = false;  // set up, not yet started: they wait for the first frame
     bool puttingPictures_ = false;  // PutPicturesOnSurfaces is under way
     // The pools as plain pointers for the per-frame layer code; kept with leafPool.
     std::array<std::array<Leaf*, kLeafPoolSize>, kLeafKinds> leafPoolView_{};

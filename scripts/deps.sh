@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick libxml2-utils
   dpkg-dev file mandoc man-db lintian
   dbus-x11  # dbus-launch: what a bare Qt program would autolaunch, so the test can see it
+  sway grim wtype xwayland qt6-wayland libwayland-bin libwayland-dev wayland-protocols
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,86 @@
+#pragma once
+// The desktop's monitors in device pixels, windows placed in device pixels,
+// and black windows over every monitor but the primary one.
+//
+// Qt places windows and reports positions in logical pixels: device pixels
+// divided by the device pixel ratio, each monitor keeping its own top-left
+// corner. The saver measures in device pixels; these calls translate.
+
+#include <QObject>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/geometry.h"
+
+class QPointF;
+class QScreen;
+class QWidget;
+
+namespace orrin {
+
+// The logical extent whose device extent covers `devicePixels` at `ratio`:
+// rounded up when the ratio does not divide it.
+constexpr int32_t LogicalExtentCovering(int32_t devicePixels, double ratio) {
+    if (ratio <= 0) return devicePixels;
+    const double logical = devicePixels / ratio;
+    const auto whole = static_cast<int32_t>(logical);
+    // A quotient that misses a whole number only by rounding is that number.
+    return logical - whole > 1e-6 ? whole + 1 : whole;
+}
+
+// A monitor in device pixels, desktop coordinates.
+TRect DeviceRectOf(const QScreen& screen);
+// The primary monitor in device pixels, desktop coordinates; empty without one.
+TRect PrimaryMonitorRect();
+
+// A position in Qt's desktop coordinates (logical pixels, fractions kept) in
+// device pixels, through the monitor it lies on.
+TPoint DevicePoint(const QPointF& logical);
+// Where the pointer is, in device pixels of the desktop, for a pointer event
+// at `logical`. Qt rounds event positions to whole logical pixels (two device
+// pixels at ratio 2); on X the server is asked for the device pixel itself.
+TPoint PointerDevicePosition(const QPointF& logical);
+
+// Puts the window at `rect`, in device pixels: desktop coordinates for a
+// top-level window, its parent's for a child. The window covers the whole
+// rectangle (a child is clipped by its parent, a full-screen window by its
+// monitor), and ClientSizeInDevicePixels reports the rectangle's size for as
+// long as the window keeps the logical size that it was given here.
+void PlaceInDevicePixels(QWidget& window, const TRect& rect);
+TSize ClientSizeInDevicePixels(const QWidget& window);
+
+// Black windows over every monitor but the primary one, shown for as long as
+// the object lives, following monitors that come, go and change. Their input
+// is reported like the saver window's own: keys, buttons, and moves with the
+// pointer's desktop position in device pixels (PointerDevicePosition). Any change of the monitors
+// (the primary one included) is reported once the covers have followed it.
+class MonitorCovers : public QObject {
+public:
+    MonitorCovers();
+    ~MonitorCovers() override;
+    MonitorCovers(const MonitorCovers&) = delete;
+    MonitorCovers& operator=(const MonitorCovers&) = delete;
+
+    std::function<void()> OnKey;
+    std::function<void()> OnButton;
+    std::function<void(TPoint)> OnMove;
+    std::function<void()> OnMonitorsChanged;
+
+    size_t Count() const { return covers_.size(); }
+    // Takes the covers away and stops following the monitors (the saver is
+    // closing; the object may still be inside one of its covers' handlers).
+    void Hide();
+
+private:
+    void Rebuild();
+    void ScheduleRebuild();
+
+    std::vector<std::unique_ptr<QWidget>> covers_;
+    std::vector<QMetaObject::Connection> screenConnections_;
+    bool rebuildScheduled_ = false;
+    bool hidden_ = false;
+};
+
+}  // namespace orrin

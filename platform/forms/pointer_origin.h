@@ -1,0 +1,69 @@
+#pragma once
+// The start point of the saver's move rule: where the pointer stood when the
+// saver started, in device pixels of the desktop, and when a reported
+// position counts as a move from it.
+//
+// Where the display server tells the pointer's position truthfully (X11) the
+// start point is what it said at start. Native Wayland gives no client a
+// global position: the first position the window is told about (the
+// compositor's enter, or a motion) becomes the start point and is no move.
+// Xwayland's idea of the pointer is stale until its first real pointer event,
+// and so are the crossing events it makes itself when a window maps under
+// that stale pointer: there the first motion becomes the start point. Past
+// the start, enters are no news: every real move also comes as a motion. A start point that the desktop no
+// longer holds (the screen shrank under the pointer) is where the server has
+// put the pointer: the nearest point inside, so the server's own move is no
+// move either.
+//
+//   PointerOrigin origin;
+//   origin.Start(CursorStartOnThisDisplay());         // with cursorOrigin = GetCursorPos()
+//   if (origin.Measure(p, PointerNews::Motion, cursorOrigin, DesktopBounds)) FormMouseMove(p.x, p.y);
+
+#include <functional>
+
+#include "platform/core/geometry.h"
+
+namespace orrin {
+
+// Where the start point comes from.
+enum class CursorStart {
+    FromServer,       // what GetCursorPos said at start
+    FromFirstReport,  // the first enter or motion
+    FromFirstMotion,  // the first motion; enters before it say nothing
+};
+
+// How the window learnt of a position.
+enum class PointerNews { Motion, Enter };
+
+class PointerOrigin {
+public:
+    void Start(CursorStart start) {
+        start_ = start;
+        known_ = start == CursorStart::FromServer;
+    }
+
+    // A position the window was told about. Sets `origin` while it is still
+    // unknown and when the server has moved the pointer; asks `desktop` for
+    // the desktop's bounds now only when the position is far from `origin`.
+    // False when the position is no news of a move (it only told where the
+    // pointer stands, or came from a stale server).
+    [[nodiscard]] bool Measure(TPoint position, PointerNews news, TPoint& origin, const std::function<TRect()>& desktop);
+
+private:
+    CursorStart start_ = CursorStart::FromServer;
+    bool known_ = true;
+};
+
+// The pointer lies at most `allowance` pixels from `origin` on either axis.
+constexpr bool WithinAllowance(TPoint position, TPoint origin, int32_t allowance) {
+    const int64_t dx = int64_t{position.x} - origin.x;
+    const int64_t dy = int64_t{position.y} - origin.y;
+    return dx >= -allowance && dx <= allowance && dy >= -allowance && dy <= allowance;
+}
+
+// Where the start point comes from on this display (see above).
+CursorStart CursorStartOnThisDisplay();
+// The whole desktop in device pixels as the display server has it now.
+TRect DesktopBounds();
+
+}  // namespace orrin
