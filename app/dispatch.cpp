@@ -9,10 +9,10 @@
 
 #include "app/command_line.h"
 #include "app/host_window_choice.h"
-#include "platform/core/application.h"
 #include "platform/core/strings.h"
 #include "platform/core/window_system.h"
-#include "platform/core/x11.h"
+#include "platform/forms/application.h"
+#include "platform/x11/x11.h"
 #include "saver/Main.h"
 #include "settings/Setting.h"
 

@@ -8,14 +8,14 @@
 #include <QWindow>
 #include <ctime>
 
-#include "platform/core/application.h"
-#include "platform/core/cursor.h"
 #include "platform/core/exception.h"
-#include "platform/core/host_window.h"
-#include "platform/core/monitors.h"
-#include "platform/core/x11.h"
+#include "platform/forms/application.h"
+#include "platform/forms/cursor.h"
+#include "platform/forms/monitors.h"
 #include "platform/graphics/canvas.h"
 #include "platform/imaging/jpeg_image.h"
+#include "platform/x11/host_window.h"
+#include "platform/x11/x11.h"
 #include "saver/messages.h"
 #include "saver/random.h"
 #include "settings/saver_options.h"

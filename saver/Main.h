@@ -7,15 +7,15 @@
 #include <array>
 #include <memory>
 
-#include "platform/core/background_jobs.h"
-#include "platform/core/form.h"
 #include "platform/core/geometry.h"
-#include "platform/core/pointer_origin.h"
-#include "platform/core/timer.h"
 #include "platform/display/com_ptr.h"
 #include "platform/display/ddraw.h"
 #include "platform/display/qt_display_window.h"
+#include "platform/forms/form.h"
+#include "platform/forms/pointer_origin.h"
+#include "platform/forms/timer.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/threads/background_jobs.h"
 #include "saver/leaves.h"
 #include "saver/picture_component.h"
 #include "saver/saver_start.h"
@@ -142,6 +142,7 @@ private:
     [[nodiscard]] const char* PutPictureOnSurface(int i);
     void ScalePictures(int32_t width, int32_t height);
     void ScalePicture(int k, std::span<const uint8_t> jpeg, int32_t width, int32_t height);
+    void StartMakingPictures();
     bool PictureMade(int k);
     void Present(bool& done);
 
@@ -154,6 +155,7 @@ private:
     bool cursorHidden_ = false;  // this window has lowered the cursor display count
     // The pictures after the first, made on the workers while the first is shown.
     BackgroundJobs pictureScaling_;
+    bool otherPicturesWanted_ = false;  // set up, not yet started: they wait for the first frame
     bool puttingPictures_ = false;  // PutPicturesOnSurfaces is under way
     // The pools as plain pointers for the per-frame layer code; kept with leafPool.
     std::array<std::array<Leaf*, kLeafPoolSize>, kLeafKinds> leafPoolView_{};

@@ -1,9 +1,9 @@
 // The saver window's display: taking it with every surface the frames draw
 // from, and giving it all back.
 
-#include "platform/core/application.h"
 #include "platform/core/exception.h"
-#include "platform/core/monitors.h"
+#include "platform/forms/application.h"
+#include "platform/forms/monitors.h"
 #include "platform/graphics/canvas.h"
 #include "platform/imaging/bmp_reader.h"
 #include "platform/imaging/jpeg_image.h"
@@ -156,11 +156,20 @@ void TForm1::ScalePictures(int32_t width, int32_t height) {
         bitmap->SetPixelFormat(TPixelFormat::pfDevice);
         bitmap->SetSize(width, height);
     }
-    // The first picture now, the set-up shows it; the other nine on the
-    // workers while it is shown, each put on its surface as soon as it is made.
+    // The first picture now, the first frame shows it; the other nine once
+    // that frame is out (StartMakingPictures), so that nothing competes with it.
     ScalePicture(0, Image[0].Picture(), width, height);
+    otherPicturesWanted_ = true;
+}
+
+// The other nine pictures on the workers, each put on its surface as soon as it is made.
+void TForm1::StartMakingPictures() {
+    if (!otherPicturesWanted_) return;
+    otherPicturesWanted_ = false;
     pictureScaling_.OnEnded = [this] { Application().Guarded([this] { PicturesMadeInBackground(false); }); };
     for (int k = 1; k < kPictureCount; ++k) {
+        const int32_t width = pictureBitmap[k]->Width();
+        const int32_t height = pictureBitmap[k]->Height();
         pictureScaling_.Start(
             [this, k, jpeg = Image[k].Picture(), width, height] { ScalePicture(k, jpeg, width, height); });
     }
@@ -237,6 +246,7 @@ void TForm1::PicturesMadeInBackground(bool wait) {
     if (!directDraw) return;  // given back meanwhile
     bool failed = kDone;
     try {
+        if (wait) StartMakingPictures();
         if (wait)
             for (size_t job = 0; job < pictureScaling_.Count(); ++job) pictureScaling_.Wait(job);
         failed = PutPicturesOnSurfaces();
@@ -256,6 +266,7 @@ bool TForm1::ReleaseDisplay() {
     if (!directDraw) return true;
     try {
         pictureScaling_.Cancel();  // no worker writes a picture once it goes
+        otherPicturesWanted_ = false;
         for (const LeafKind kind : {Large, Medium, Small})
             if (leafStrip[kind]) leafStrip[kind]->surface.Reset();
         if (tileStrip) tileStrip->surface.Reset();

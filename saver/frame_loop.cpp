@@ -3,9 +3,9 @@
 #include <bit>
 #include <cmath>
 
-#include "platform/core/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/exception.h"
+#include "platform/forms/application.h"
 #include "saver/Main.h"
 #include "saver/messages.h"
 #include "saver/slideshow.h"
@@ -69,6 +69,7 @@ void TForm1::ApplicationIdle(bool& done) {
         if (hr == DDERR_SURFACELOST) primarySurface->Restore();
         break;
     }
+    StartMakingPictures();  // the first frame is out: the other pictures may take the processors now
 
     // Pacing: wait in the event loop, dispatching what arrives, until the
     // frame period has passed since the frame began. The unsigned difference

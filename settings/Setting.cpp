@@ -9,8 +9,8 @@
 #include <span>
 
 #include "artwork/picture_set.h"
-#include "platform/core/application.h"
 #include "platform/core/geometry.h"
+#include "platform/forms/application.h"
 #include "platform/imaging/bmp_reader.h"
 #include "settings/layer_choice.h"
 #include "settings/radio_group.h"

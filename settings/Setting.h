@@ -2,7 +2,7 @@
 // The settings dialog: two sliders and three four-way radio groups over the
 // saver's settings, stored on OK and discarded otherwise.
 
-#include "platform/core/form.h"
+#include "platform/forms/form.h"
 #include "settings/saver_settings.h"
 
 class QLabel;

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 
-#include "platform/core/display_connection.h"
-#include "platform/core/session_bus.h"
+#include "platform/forms/session_bus.h"
+#include "platform/x11/display_connection.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

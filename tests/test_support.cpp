@@ -1,6 +1,6 @@
 #include "tests/test_support.h"
 
-#include "platform/core/application.h"
+#include "platform/forms/application.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "artwork/picture_set.h"
-#include "platform/core/application.h"
+#include "platform/forms/application.h"
 #include "platform/imaging/jpeg_image.h"
 #include "saver/Main.h"
 

@@ -168,6 +168,7 @@ HRESULT DeviceImpl::CreatePrimary(const DDSURFACEDESC& desc, DWORD caps, IDirect
 
     auto front = std::make_unique<PrimarySurface>(this, caps | DDSCAPS_FRONTBUFFER | DDSCAPS_VISIBLE, size, flip);
     surfaces_.reserve(surfaces_.size() + 1);
+    window_->GetPresenter().Expect(size.width, size.height);
     primary_ = front.release();
     surfaces_.push_back(primary_);
     *surface = primary_;

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/core/geometry.h"
-#include "platform/core/large_block.h"
+#include "platform/memory/large_block.h"
 #include "platform/graphics/drawing_context.h"
 #include "platform/graphics/pixel_ops.h"
 

@@ -21,6 +21,13 @@ public:
     virtual ~Presenter() = default;
     // The whole frame.
     virtual void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) = 0;
+    // Frames of this size are coming (a flip chain of it has been made): a
+    // presenter may get ready for the first one now, while its content is
+    // still being made, instead of when it arrives. No frame is shown by it.
+    virtual void Expect(int32_t width, int32_t height) {
+        (void)width;
+        (void)height;
+    }
     // The frame, of which only `changed` is new; by default shown whole.
     virtual void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
                                 std::span<const TRect> changed) {

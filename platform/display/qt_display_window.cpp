@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QResizeEvent>
 
-#include "platform/core/monitors.h"
+#include "platform/forms/monitors.h"
 
 namespace orrin {
 

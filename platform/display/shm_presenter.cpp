@@ -1,5 +1,7 @@
 #include "platform/display/shm_presenter.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -14,6 +16,7 @@
 #include "platform/display/qt_presenter.h"
 #include "platform/display/rect_merge.h"
 #include "platform/graphics/pixel_ops.h"
+#include "platform/threads/worker_pool.h"
 
 namespace orrin {
 namespace {
@@ -29,6 +32,20 @@ bool ServerHasShm(xcb_connection_t* c) {
     return Owned(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr)) != nullptr;
 }
 
+// Puts every page of fresh memory in place (the kernel clears each one), as
+// the first write to it would, so that the write finds it there.
+void Populate(std::byte* memory, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    if (madvise(memory, bytes, MADV_POPULATE_WRITE) == 0) return;
+#endif
+    // The memory is all zero until the first frame: writing zero changes nothing.
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (size_t at = 0; at < bytes; at += page) reinterpret_cast<volatile std::byte*>(memory)[at] = std::byte{0};
+}
+
+// From this many pixels a conversion is shared with the workers.
+constexpr int64_t kParallelPixels = int64_t{1} << 20;
+
 }  // namespace
 
 std::unique_ptr<ShmPresenter> ShmPresenter::Create(QWidget* widget) {
@@ -39,7 +56,17 @@ std::unique_ptr<ShmPresenter> ShmPresenter::Create(QWidget* widget) {
 
 ShmPresenter::ShmPresenter(QWidget* widget, xcb_connection_t* connection) : widget_(widget), connection_(connection) {
     widget_->installEventFilter(this);
+    WatchWindow();
     merged_.reserve(256);
+}
+
+// The widget's window, once it has one: its exposes and update requests are ours.
+void ShmPresenter::WatchWindow() {
+    QWindow* handle = widget_ ? widget_->windowHandle() : nullptr;
+    if (handle == nullptr || handle == watchedWindow_) return;
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = handle;
+    watchedWindow_->installEventFilter(this);
 }
 
 ShmPresenter::~ShmPresenter() {
@@ -49,6 +76,9 @@ ShmPresenter::~ShmPresenter() {
 }
 
 void ShmPresenter::Release() {
+    AwaitServer();  // the server has done with the segment before it goes
+    if (populated_.valid()) populated_.wait();  // and so has the worker
+    populated_ = {};
     segment_.Reset();
     gc_.Reset();
     xcb_flush(connection_);
@@ -93,17 +123,26 @@ bool ShmPresenter::Prepare(int32_t width, int32_t height) {
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel_);
     segment_ = ShmSegment::Attach(connection_, bytes);
     if (!segment_) return false;
-    if (QWindow* handle = widget_->windowHandle(); handle != nullptr && handle != watchedWindow_) {
-        if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-        watchedWindow_ = handle;
-        watchedWindow_->installEventFilter(this);
-    }
+    WatchWindow();
     gc_ = XcbGc(connection_, xcb_generate_id(connection_));
     const uint32_t noExposures = 0;
     xcb_create_gc(connection_, gc_.get(), window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     width_ = width;
     height_ = height;
     return true;
+}
+
+void ShmPresenter::Expect(int32_t width, int32_t height) {
+    if (fallback_ || !widget_ || width <= 0 || height <= 0) return;
+    if (segment_ && width == width_ && height == height_) return;
+    if (!Prepare(width, height)) return;  // the first frame finds out again and falls back
+    auto* memory = static_cast<std::byte*>(segment_.Memory());
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel_);
+    try {
+        populated_ = Workers().Submit([memory, bytes] { Populate(memory, bytes); });
+    } catch (const std::exception&) {
+        // No worker to spare: the first frame puts the pages in place as it writes.
+    }
 }
 
 void ShmPresenter::Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
@@ -129,7 +168,16 @@ void ShmPresenter::PresentChanged(const uint16_t* pixels, int32_t width, int32_t
     }
     const TRect whole{0, 0, width, height};
     if (fresh) changed = std::span<const TRect>(&whole, 1);
-    for (const TRect& r : changed) Convert(pixels, pitchBytes, r.Intersect(whole));
+    AwaitServer();  // the image is not rewritten while the server may still read the last put
+    if (populated_.valid()) {
+        populated_.wait();
+        populated_ = {};
+    }
+    if (fresh) {
+        ConvertWhole(pixels, pitchBytes);
+    } else {
+        for (const TRect& r : changed) Convert(pixels, pitchBytes, r.Intersect(whole));
+    }
     hasFrame_ = true;
     Send(changed);
 }
@@ -150,6 +198,23 @@ void ShmPresenter::Convert(const uint16_t* pixels, int32_t pitchBytes, const TRe
     }
 }
 
+// A whole frame, the first one above all, in bands of rows shared with the
+// workers: they are idle then, since the other pictures wait for this frame.
+// Later frames convert only what changed, on this thread, allocating nothing.
+void ShmPresenter::ConvertWhole(const uint16_t* pixels, int32_t pitchBytes) {
+    if (int64_t{width_} * height_ < kParallelPixels) {
+        Convert(pixels, pitchBytes, TRect{0, 0, width_, height_});
+        return;
+    }
+    WorkerPool& pool = Workers();
+    const int32_t bands = std::min(height_, (pool.Size() + 1) * 4);
+    pool.ParallelFor(bands, [&](int32_t b) {
+        const auto top = static_cast<int32_t>(int64_t{height_} * b / bands);
+        const auto bottom = static_cast<int32_t>(int64_t{height_} * (b + 1) / bands);
+        Convert(pixels, pitchBytes, TRect{0, top, width_, bottom});
+    });
+}
+
 void ShmPresenter::Send(std::span<const TRect> rects) {
     // A few larger rectangles instead of many small ones.
     MergeRects(rects, TRect{0, 0, width_, height_}, merged_);
@@ -159,7 +224,19 @@ void ShmPresenter::Send(std::span<const TRect> rects) {
                           static_cast<uint16_t>(r.Height()), static_cast<int16_t>(r.left), static_cast<int16_t>(r.top),
                           depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_.Id(), 0);
     }
+    // A reply comes only after the server has carried out every request
+    // before it, the puts included: once it is there, the image is free again.
+    fence_ = xcb_get_input_focus(connection_).sequence;
+    fencePending_ = true;
     xcb_flush(connection_);
+}
+
+void ShmPresenter::AwaitServer() {
+    if (!fencePending_) return;
+    fencePending_ = false;
+    xcb_get_input_focus_cookie_t cookie{fence_};
+    // Long answered by the next frame; an error or a lost connection ends the wait as well.
+    std::free(xcb_get_input_focus_reply(connection_, cookie, nullptr));
 }
 
 void ShmPresenter::SendWhole() {
@@ -169,21 +246,29 @@ void ShmPresenter::SendWhole() {
 }
 
 bool ShmPresenter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == watchedWindow_ && event->type() == QEvent::Expose && hasFrame_) {
-        // Qt answers an expose by showing its own backing store, which does
-        // not hold the frames; the persistent image goes over it right after.
-        QMetaObject::invokeMethod(this, [this] { SendWhole(); }, Qt::QueuedConnection);
-        return false;
+    if (fallback_) return QObject::eventFilter(watched, event);
+    if (watched == widget_ && event->type() != QEvent::Paint) {
+        WatchWindow();  // the window is made when the widget is first shown
+        return QObject::eventFilter(watched, event);
     }
-    if (watched == widget_ && event->type() == QEvent::Paint && !fallback_) {
-        // Nothing is drawn into Qt's backing store: left untouched it costs no
-        // memory (a whole screen of it at 4K) and shows black, the window's
-        // colour before its first frame. Qt puts that black on the window
-        // right after this paint, so the persistent image follows it.
-        if (hasFrame_) QMetaObject::invokeMethod(this, [this] { SendWhole(); }, Qt::QueuedConnection);
-        return true;
+    if (watched == widget_) return true;  // nothing is drawn into Qt's backing store
+    if (watched != watchedWindow_) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::Expose: {
+            // Qt would answer by putting its backing store on the window: a
+            // blank screen before the first frame, a black flash over a later
+            // one. The window shows only frames: the persistent image, or,
+            // before the first frame, nothing at all (no background is drawn).
+            const bool exposed = watchedWindow_->isExposed();
+            widget_->setAttribute(Qt::WA_Mapped, exposed);
+            if (exposed) SendWhole();
+            return true;
+        }
+        case QEvent::UpdateRequest:
+            return true;  // the same for Qt's own repaints
+        default:
+            return QObject::eventFilter(watched, event);
     }
-    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace orrin

@@ -6,10 +6,13 @@
 //
 // The frame is converted, only inside the changed rectangles, into one
 // shared-memory image that persists between frames; the changed rectangles,
-// merged into a few, are sent with xcb_shm_put_image and flushed. Qt keeps
-// the window and its input. An expose sends the whole persistent image again
-// (after Qt has shown its backing store there), and a paint event paints it
-// through Qt, so an uncovered window is repainted in full.
+// merged into a few, are sent with xcb_shm_put_image and flushed; the image
+// is converted into again only once the server has answered a request sent
+// after those puts, so it is never rewritten while the server reads it. Qt
+// keeps the window and its input but never paints it: an expose sends the
+// whole persistent image again, and before the first frame the window shows
+// nothing of its own (no blank backing store, no black), so the first thing
+// on the screen is that frame.
 // Where the shared image cannot be made (the server refuses the segment, a
 // visual other than 16 or 24/32-bit true colour) the presenter hands its
 // frames to a QtPresenter for the rest of its life.
@@ -18,10 +21,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <future>
 #include <memory>
 #include <vector>
 
-#include "platform/core/xcb_handles.h"
+#include "platform/x11/xcb_handles.h"
 #include "platform/display/presenter.h"
 #include "platform/display/shm_segment.h"
 
@@ -39,6 +43,9 @@ public:
     void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override;
     void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
                         std::span<const TRect> changed) override;
+    // Makes the shared image of that size now, its pages put in place by a
+    // worker while the first frame is still being made.
+    void Expect(int32_t width, int32_t height) override;
 
     bool HasFrame() const { return hasFrame_; }
 
@@ -50,8 +57,12 @@ private:
     bool Prepare(int32_t width, int32_t height);  // the image at this size, the GC, the pixel layout
     void Release();
     void Convert(const uint16_t* pixels, int32_t pitchBytes, const TRect& r);
+    void ConvertWhole(const uint16_t* pixels, int32_t pitchBytes);
     void Send(std::span<const TRect> rects);
     void SendWhole();
+    void WatchWindow();
+    // Waits until the server has carried out the puts sent so far.
+    void AwaitServer();
 
     QPointer<QWidget> widget_;
     QPointer<QWindow> watchedWindow_;  // the widget's window, for its exposes
@@ -64,6 +75,9 @@ private:
     int32_t width_ = 0;
     int32_t height_ = 0;
     bool hasFrame_ = false;
+    std::future<void> populated_;  // the image's pages being put in place (Expect)
+    unsigned int fence_ = 0;  // sequence number of the request sent after the last puts
+    bool fencePending_ = false;
     std::vector<TRect> merged_;
     std::unique_ptr<QtPresenter> fallback_;
 };

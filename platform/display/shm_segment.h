@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/core/xcb_handles.h"
+#include "platform/x11/xcb_handles.h"
 
 namespace orrin {
 

@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/core/large_block.h"
 #include "platform/core/pixels.h"
 #include "platform/core/rgb_image.h"
 #include "platform/graphics/drawing_context.h"
+#include "platform/memory/large_block.h"
 
 namespace orrin {
 

@@ -6,9 +6,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/core/worker_pool.h"
 #include "platform/graphics/pixel_ops.h"
 #include "platform/graphics/visible_span.h"
+#include "platform/threads/worker_pool.h"
 
 namespace orrin {
 namespace {

@@ -1,18 +1,14 @@
 #include "platform/storage/hive_document.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdio>
 
 namespace orrin {
 namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerCase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = Lower(c);
-    return out;
-}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -49,18 +45,19 @@ std::optional<uint32_t> ParseHexNumber(std::string_view s) {
     return v;
 }
 
-// A quoted text with \\ and \" escapes, starting at s[0] == '"'. Returns the
-// text and how many characters it took.
-std::optional<std::pair<std::string, size_t>> ParseQuoted(std::string_view s) {
+// A quoted text with \\ and \" escapes, starting at s[0] == '"'. Returns how
+// many characters it took, and puts the text in *out if given: the parser
+// only checks the values of keys nobody asked for, so it builds no text.
+std::optional<size_t> ParseQuoted(std::string_view s, std::string* out) {
     if (s.empty() || s[0] != '"') return std::nullopt;
-    std::string out;
     for (size_t i = 1; i < s.size(); ++i) {
         if (s[i] == '\\' && i + 1 < s.size()) {
-            out += s[++i];
+            ++i;
+            if (out) *out += s[i];
         } else if (s[i] == '"') {
-            return std::make_pair(out, i + 1);
-        } else {
-            out += s[i];
+            return i + 1;
+        } else if (out) {
+            *out += s[i];
         }
     }
     return std::nullopt;
@@ -75,77 +72,82 @@ std::string Quote(std::string_view s) {
     return out + "\"";
 }
 
-std::optional<std::vector<uint8_t>> ParseHexBytes(std::string_view s) {
-    std::vector<uint8_t> bytes;
+// Checks a hex byte list, and puts the bytes in *out if given.
+bool ParseHexBytes(std::string_view s, std::vector<uint8_t>* out) {
     s = Trim(s);
-    if (s.empty()) return bytes;
+    if (s.empty()) return true;
     size_t start = 0;
     for (;;) {
         const size_t comma = s.find(',', start);
         const auto token = Trim(s.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        if (token.empty() || token.size() > 2) return std::nullopt;
+        if (token.empty() || token.size() > 2) return false;
         int v = 0;
         for (char c : token) {
             const int d = HexValue(c);
-            if (d < 0) return std::nullopt;
+            if (d < 0) return false;
             v = v * 16 + d;
         }
-        bytes.push_back(static_cast<uint8_t>(v));
+        if (out) out->push_back(static_cast<uint8_t>(v));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
-    return bytes;
+    return true;
 }
 
-// One value, its continuation lines joined: "name"=data or @=data.
-std::optional<HiveValue> ParseValueLine(std::string_view line) {
-    HiveValue value;
+// One value, its continuation lines joined: "name"=data or @=data. Whether
+// it reads, and the value in *out if given.
+bool ParseValueLine(std::string_view line, HiveValue* out) {
     size_t pos = 0;
-    if (line.empty()) return std::nullopt;
+    if (line.empty()) return false;
     if (line[0] == '@') {
         pos = 1;
     } else {
-        auto name = ParseQuoted(line);
-        if (!name) return std::nullopt;
-        value.name = std::move(name->first);
-        pos = name->second;
+        const auto taken = ParseQuoted(line, out ? &out->name : nullptr);
+        if (!taken) return false;
+        pos = *taken;
     }
     auto rest = Trim(line.substr(pos));
-    if (rest.empty() || rest[0] != '=') return std::nullopt;
+    if (rest.empty() || rest[0] != '=') return false;
     const auto data = Trim(rest.substr(1));
     if (StartsWithIgnoreCase(data, "dword:")) {
         const auto number = ParseHexNumber(data.substr(6));
-        if (!number) return std::nullopt;
-        value.type = REG_DWORD;
-        for (int i = 0; i < 4; ++i) value.data.push_back(static_cast<uint8_t>(*number >> (8 * i)));
-        return value;
+        if (!number) return false;
+        if (out) {
+            out->type = REG_DWORD;
+            for (int i = 0; i < 4; ++i) out->data.push_back(static_cast<uint8_t>(*number >> (8 * i)));
+        }
+        return true;
     }
     if (!data.empty() && data[0] == '"') {
-        auto text = ParseQuoted(data);
-        if (!text || !Trim(data.substr(text->second)).empty()) return std::nullopt;
-        value.type = REG_SZ;
-        value.data.assign(text->first.begin(), text->first.end());
-        value.data.push_back(0);
-        return value;
+        std::string text;
+        const auto taken = ParseQuoted(data, out ? &text : nullptr);
+        if (!taken || !Trim(data.substr(*taken)).empty()) return false;
+        if (out) {
+            out->type = REG_SZ;
+            out->data.assign(text.begin(), text.end());
+            out->data.push_back(0);
+        }
+        return true;
     }
     if (StartsWithIgnoreCase(data, "hex:")) {
-        auto bytes = ParseHexBytes(data.substr(4));
-        if (!bytes) return std::nullopt;
-        value.type = REG_BINARY;
-        value.data = std::move(*bytes);
-        return value;
+        if (out) out->type = REG_BINARY;
+        return ParseHexBytes(data.substr(4), out ? &out->data : nullptr);
     }
     if (StartsWithIgnoreCase(data, "hex(")) {
         const size_t close = data.find("):");
-        if (close == std::string_view::npos) return std::nullopt;
+        if (close == std::string_view::npos) return false;
         const auto type = ParseHexNumber(data.substr(4, close - 4));
-        auto bytes = ParseHexBytes(data.substr(close + 2));
-        if (!type || !bytes) return std::nullopt;
-        value.type = *type;
-        value.data = std::move(*bytes);
-        return value;
+        if (!type) return false;
+        if (out) out->type = *type;
+        return ParseHexBytes(data.substr(close + 2), out ? &out->data : nullptr);
     }
-    return std::nullopt;
+    return false;
+}
+
+std::optional<HiveValue> ParseValue(std::string_view line) {
+    HiveValue value;
+    if (!ParseValueLine(line, &value)) return std::nullopt;
+    return value;
 }
 
 // A value's lines as one: a trailing backslash continues it on the next line.
@@ -211,35 +213,94 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-HiveDocument::Section& HiveDocument::AddSection(std::string path, size_t headerBegin, size_t headerEnd) {
-    const std::string lower = LowerCase(path);
-    auto [it, added] = keys_.try_emplace(lower, KeyIndex{sections_.size(), {}});
-    if (!added) it->second.lastSection = sections_.size();
-    for (size_t at = lower.find('\\'); at != std::string::npos; at = lower.find('\\', at + 1))
-        ancestors_.insert(lower.substr(0, at));
-    sections_.push_back(Section{headerBegin, headerEnd, std::move(path), {}});
+namespace {
+
+// Eight bytes at once, A-Z made a-z and every other byte (UTF-8 too) left as it is.
+uint64_t LowerEight(uint64_t x) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const uint64_t low7 = x & ~kHigh;
+    const uint64_t fromA = low7 + (0x80 - 'A') * kOnes;      // high bit set where the byte >= 'A'
+    const uint64_t pastZ = low7 + (0x80 - 'Z' - 1) * kOnes;  // high bit set where the byte > 'Z'
+    const uint64_t upper = (fromA ^ pastZ) & ~x & kHigh;
+    return x | (upper >> 2);
+}
+
+}  // namespace
+
+size_t HiveDocument::CaseBlindHash::operator()(std::string_view s) const noexcept {
+    // Every file read hashes each key's path; word by word it costs a fraction of byte by byte.
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t h = s.size() * kMul;
+    uint64_t word = 0;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::memcpy(&word, s.data() + i, 8);
+        h = (std::rotl(h, 23) ^ LowerEight(word)) * kMul;
+    }
+    word = 0;
+    if (i < s.size()) std::memcpy(&word, s.data() + i, s.size() - i);
+    h = (std::rotl(h, 23) ^ LowerEight(word)) * kMul;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+bool HiveDocument::CaseBlindEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+    return EqualsIgnoreCase(a, b);
+}
+
+void HiveDocument::AddAncestors(PathSet& set, std::string_view path) {
+    for (size_t at = path.find('\\'); at != std::string_view::npos; at = path.find('\\', at + 1))
+        set.insert(path.substr(0, at));
+}
+
+// The path points into text_ or addedPaths_, which outlive it.
+HiveDocument::Section& HiveDocument::AddSection(std::string_view path, size_t headerBegin, size_t headerEnd) {
+    const size_t section = sections_.size();
+    auto [it, added] = keys_.try_emplace(PathKey{path, CaseBlindHash{}(path)}, KeyIndex{section, section, nullptr});
+    if (!added) {
+        sections_[it->second.lastSection].nextOfKey = section;
+        it->second.lastSection = section;
+    }
+    if (ancestors_) AddAncestors(*ancestors_, path);
+    sections_.push_back(Section{headerBegin, headerEnd, path, {}, 0});
     return sections_.back();
+}
+
+HiveDocument::ValueMap& HiveDocument::ValuesOf(KeyIndex& key) const {
+    if (!key.values) {
+        key.values = std::make_unique<ValueMap>();
+        for (size_t s = key.firstSection;; s = sections_[s].nextOfKey) {
+            const auto& entries = sections_[s].entries;
+            for (size_t e = 0; e < entries.size(); ++e)
+                if (entries[e].isValue) (*key.values)[ValueOf(entries[e]).name] = ValueAt{s, e};
+            if (s == key.lastSection) break;
+        }
+    }
+    return *key.values;
 }
 
 HiveDocument HiveDocument::Parse(std::string_view bytes) {
     HiveDocument doc;
     auto decoded = DecodeHiveText(bytes);
     doc.encoding_ = decoded.encoding;
-    doc.text_ = std::move(decoded.text);
+    doc.text_ = std::make_unique<const std::string>(std::move(decoded.text));
     doc.tail_ = std::move(decoded.tail);
     doc.sections_.emplace_back();
 
-    const std::string_view text = doc.text_;
+    const std::string_view text = *doc.text_;
     const auto lineEnd = [&](size_t from) {
         const size_t nl = text.find('\n', from);
         return nl == std::string_view::npos ? text.size() : nl + 1;
     };
+    // One allocation for the index and the sections rather than a growth by steps.
+    size_t keyLines = 0;
+    for (size_t at = text.find("\n["); at != std::string_view::npos; at = text.find("\n[", at + 2)) ++keyLines;
+    doc.sections_.reserve(keyLines + 2);
+    doc.keys_.reserve(keyLines + 1);
     if (const size_t first = lineEnd(0); first >= 2 && text.substr(first - 2, 2) == "\r\n") doc.newline_ = "\r\n";
 
     bool headerLooked = false;
     constexpr size_t kNoKey = 0;  // section 0 holds the lines before the first key
     size_t key = kNoKey;  // the section whose values the lines are; none after a line that is no key
-    KeyIndex* keyIndex = nullptr;  // its index; elements of the map stay where they are
     size_t lineNumber = 0;
     for (size_t begin = 0; begin < text.size();) {
         size_t end = lineEnd(begin);
@@ -255,9 +316,9 @@ HiveDocument HiveDocument::Parse(std::string_view bytes) {
             entries.push_back(Entry{begin, end, false, nullptr});
         } else if (line[0] == '[') {
             if (line.size() >= 3 && line.back() == ']' && line[1] != '-') {
-                doc.AddSection(std::string(line.substr(1, line.size() - 2)), begin, end);
+                doc.AddSection(line.substr(1, line.size() - 2), begin, end);
                 key = doc.sections_.size() - 1;
-                keyIndex = &doc.keys_.at(LowerCase(doc.sections_[key].path));
+                doc.sections_.back().entries.reserve(4);  // most keys hold a few values
             } else {
                 // A key that cannot be read, or one to be deleted: its values belong to no key we know.
                 problem();
@@ -268,16 +329,17 @@ HiveDocument HiveDocument::Parse(std::string_view bytes) {
             // Continuation lines are taken only when the whole reads as one
             // value, so that one bad line never swallows the next.
             size_t valueEnd = end;
-            std::string joined(line);
-            while (!joined.empty() && joined.back() == '\\' && valueEnd < text.size()) {
+            std::string joined;  // only for a value on several lines
+            std::string_view whole = line;
+            while (!whole.empty() && whole.back() == '\\' && valueEnd < text.size()) {
+                if (joined.empty()) joined = line;
                 const size_t next = lineEnd(valueEnd);
                 joined.pop_back();
                 joined += Trim(Content(text.substr(valueEnd, next - valueEnd)));
+                whole = joined;
                 valueEnd = next;
             }
-            auto value = key != kNoKey ? ParseValueLine(joined) : std::nullopt;
-            if (value) {
-                keyIndex->values[LowerCase(value->name)] = ValueAt{key, entries.size()};
+            if (key != kNoKey && ParseValueLine(whole, nullptr)) {
                 entries.push_back(Entry{begin, valueEnd, true, nullptr});
                 lineNumber += static_cast<size_t>(std::count(text.begin() + static_cast<long>(end),
                                                              text.begin() + static_cast<long>(valueEnd), '\n'));
@@ -303,12 +365,12 @@ std::string_view HiveDocument::LineEnding(const Entry& e) const {
 
 HiveValue HiveDocument::ValueOf(const Entry& e) const {
     if (e.replacement) return *e.replacement;
-    return ParseValueLine(JoinContinued(Raw(e.begin, e.end))).value_or(HiveValue{});
+    return ParseValue(JoinContinued(Raw(e.begin, e.end))).value_or(HiveValue{});
 }
 
 std::string HiveDocument::Serialize() const {
     std::string out;
-    out.reserve(text_.size() + 256);
+    out.reserve(text_->size() + 256);
     // Text written anew starts on a line of its own, even after a last line without its ending.
     const auto newLine = [&] {
         if (!out.empty() && out.back() != '\n') out += newline_;
@@ -319,7 +381,9 @@ std::string HiveDocument::Serialize() const {
             out += Raw(section.headerBegin, section.headerEnd);
         } else if (!section.path.empty()) {
             newLine();
-            out += newline_ + "[" + section.path + "]" + newline_;
+            out += newline_ + "[";
+            out += section.path;
+            out += "]" + newline_;
         }
         for (const auto& e : section.entries) {
             if (!e.replacement) {
@@ -336,27 +400,34 @@ std::string HiveDocument::Serialize() const {
 }
 
 bool HiveDocument::KeyExists(std::string_view path) const {
-    const std::string lower = LowerCase(path);
-    return keys_.count(lower) || ancestors_.count(lower);
+    if (keys_.count(path)) return true;
+    if (!ancestors_) {
+        ancestors_ = std::make_unique<PathSet>();
+        for (const auto& [keyPath, index] : keys_) AddAncestors(*ancestors_, keyPath.text);
+    }
+    return ancestors_->count(path) != 0;
 }
 
 void HiveDocument::CreateKey(std::string_view path) {
-    if (!keys_.count(LowerCase(path))) AddSection(std::string(path), 0, 0);
+    if (keys_.count(path)) return;
+    addedPaths_.push_back(std::make_unique<const std::string>(path));
+    AddSection(*addedPaths_.back(), 0, 0);
 }
 
 std::optional<HiveValue> HiveDocument::FindValue(std::string_view keyPath, std::string_view name) const {
-    const auto key = keys_.find(LowerCase(keyPath));
+    const auto key = keys_.find(keyPath);
     if (key == keys_.end()) return std::nullopt;
-    const auto at = key->second.values.find(LowerCase(name));
-    if (at == key->second.values.end()) return std::nullopt;
+    const auto& values = ValuesOf(key->second);
+    const auto at = values.find(name);
+    if (at == values.end()) return std::nullopt;
     return ValueOf(sections_[at->second.section].entries[at->second.entry]);
 }
 
 void HiveDocument::SetValue(std::string_view keyPath, HiveValue value) {
     CreateKey(keyPath);
-    auto& index = keys_.at(LowerCase(keyPath));
-    const std::string lowerName = LowerCase(value.name);
-    if (const auto at = index.values.find(lowerName); at != index.values.end()) {
+    auto& index = keys_.find(keyPath)->second;
+    auto& values = ValuesOf(index);
+    if (const auto at = values.find(value.name); at != values.end()) {
         auto& entry = sections_[at->second.section].entries[at->second.entry];
         value.name = ValueOf(entry).name;  // the stored name keeps the case it was written with
         entry.replacement = std::make_unique<HiveValue>(std::move(value));
@@ -366,9 +437,9 @@ void HiveDocument::SetValue(std::string_view keyPath, HiveValue value) {
     auto& entries = sections_[index.lastSection].entries;
     size_t at = entries.size();
     while (at > 0 && !entries[at - 1].isValue) --at;
+    values[value.name] = ValueAt{index.lastSection, at};
     entries.insert(entries.begin() + static_cast<long>(at),
                    Entry{0, 0, true, std::make_unique<HiveValue>(std::move(value))});
-    index.values[lowerName] = ValueAt{index.lastSection, at};
 }
 
 }  // namespace orrin

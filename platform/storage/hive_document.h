@@ -65,30 +65,60 @@ private:
     };
     struct Section {
         size_t headerBegin = 0, headerEnd = 0;  // empty range: a key added since parsing
-        std::string path;                       // empty for the lines before the first key
+        std::string_view path;                  // empty for the lines before the first key
         std::vector<Entry> entries;
+        size_t nextOfKey = 0;  // the key's next section; 0 (never a key's) for none
     };
     struct ValueAt {
         size_t section, entry;
     };
-    struct KeyIndex {
-        size_t lastSection;
-        std::unordered_map<std::string, ValueAt> values;  // by lower-case name; a later line wins
+    // A key's path with its hash, worked out once: the index does not keep
+    // hashes of its own and would hash the path again at every look along a bucket.
+    struct PathKey {
+        std::string_view text;
+        size_t hash;
     };
+    struct CaseBlindHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept;
+        size_t operator()(const PathKey& k) const noexcept { return k.hash; }
+    };
+    struct CaseBlindEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const noexcept;
+        bool operator()(const PathKey& a, const PathKey& b) const noexcept {
+            return a.hash == b.hash && (*this)(a.text, b.text);
+        }
+        bool operator()(std::string_view a, const PathKey& b) const noexcept { return (*this)(a, b.text); }
+        bool operator()(const PathKey& a, std::string_view b) const noexcept { return (*this)(a.text, b); }
+    };
+    using ValueMap = std::unordered_map<std::string, ValueAt, CaseBlindHash, CaseBlindEqual>;
+    struct KeyIndex {
+        size_t firstSection, lastSection;
+        // By name; a later line wins. Built when the key is first asked
+        // for: most keys in a shared file are other programs' and never are.
+        std::unique_ptr<ValueMap> values;
+    };
+    using PathSet = std::unordered_set<std::string_view, CaseBlindHash, CaseBlindEqual>;
 
-    Section& AddSection(std::string path, size_t headerBegin, size_t headerEnd);
-    std::string_view Raw(size_t begin, size_t end) const { return std::string_view(text_).substr(begin, end - begin); }
+    static void AddAncestors(PathSet& set, std::string_view path);
+    Section& AddSection(std::string_view path, size_t headerBegin, size_t headerEnd);
+    std::string_view Raw(size_t begin, size_t end) const { return std::string_view(*text_).substr(begin, end - begin); }
     std::string_view LineEnding(const Entry& e) const;
     HiveValue ValueOf(const Entry& e) const;
+    ValueMap& ValuesOf(KeyIndex& key) const;
 
     HiveEncoding encoding_ = HiveEncoding::Utf8;
-    std::string text_;  // the decoded text that ranges point into
+    // The decoded text that ranges and paths point into; on the heap, so that
+    // they stay valid when the document moves.
+    std::unique_ptr<const std::string> text_ = std::make_unique<const std::string>();
+    std::vector<std::unique_ptr<const std::string>> addedPaths_;  // paths of keys added since parsing
     std::string tail_;
     bool hasHeader_ = false;
     std::string newline_ = "\n";
     std::vector<Section> sections_;  // [0] holds the lines before the first key
-    std::unordered_map<std::string, KeyIndex> keys_;  // by lower-case path
-    std::unordered_set<std::string> ancestors_;       // lower-case paths above some key
+    mutable std::unordered_map<PathKey, KeyIndex, CaseBlindHash, CaseBlindEqual> keys_;
+    mutable std::unique_ptr<PathSet> ancestors_;  // paths above some key; built when first needed
     std::vector<HiveProblem> problems_;
 };
 

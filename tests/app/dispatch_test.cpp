@@ -3,8 +3,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "platform/core/application.h"
-#include "platform/core/form.h"
+#include "platform/forms/application.h"
+#include "platform/forms/form.h"
 #include "settings/Setting.h"
 #include "tests/test_support.h"
 

@@ -14,9 +14,10 @@
 // Strip pixels of the strip's key colour (its top-left pixel in 5-6-5) are
 // not drawn.
 //
-//   FrameState before = StateBeforeFrame(form);
+//   ReferenceFrames reference(form, width, height);
+//   const FrameState before = StateBeforeFrame(form);
 //   form.ApplicationIdle(done);
-//   EXPECT_FRAME_EQ(frames.LastFrame().pixels, reference.Frame(before));
+//   EXPECT_EQ(FrameDifference(shown.pixels, reference.Frame(before), width), "");
 
 #include <array>
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include <QThread>
 #include <algorithm>
 
-#include "platform/core/cursor.h"
 #include "platform/core/pixels.h"
+#include "platform/forms/cursor.h"
 #include "platform/graphics/pixel_ops.h"
 #include "platform/imaging/jpeg_image.h"
 #include "tests/saver/saver_window_fixture.h"
@@ -105,8 +105,8 @@ TEST_F(InitDisplayTest, AnErrorEscapingTheSetUpLeavesNothingOfTheDisplayHeld) {
     }
 }
 
-// The other nine pictures go on their surfaces after the set-up, as each is
-// made, or all at once when the first switch comes first. Either way a
+// The other nine pictures go on their surfaces after the first frame, as each
+// is made, or all at once when the first switch comes first. Either way a
 // failure there brings the same messages and the same end as in the set-up.
 TEST_F(InitDisplayTest, APictureMadeWhileTheFirstIsShownFailsAsTheSetUpWould) {
     const FailureCase cases[] = {
@@ -132,6 +132,8 @@ TEST_F(InitDisplayTest, APictureMadeWhileTheFirstIsShownFailsAsTheSetUpWould) {
             if (atTheSwitch) {
                 form->Timer3Timer();
             } else {
+                bool done = true;
+                form->ApplicationIdle(done);  // the first frame is out: the others are made now
                 for (int spin = 0; spin < 2000 && !form->Closed(); ++spin) {
                     Application().ProcessMessages();
                     QThread::msleep(5);
@@ -152,6 +154,8 @@ TEST_F(InitDisplayTest, APictureMadeWhileTheFirstIsShownFailsAsTheSetUpWould) {
 TEST_F(InitDisplayTest, EveryPictureReachesItsOwnSurfaceStretchedToTheScreen) {
     RecordedTForm1* form = Create();
     ASSERT_TRUE(boxes.empty());
+    bool done = true;
+    form->ApplicationIdle(done);  // the others are made once the first frame is out
     for (int spin = 0; spin < 2000; ++spin) {
         if (std::all_of(form->pictureSurface.begin(), form->pictureSurface.end(), [](const auto& p) { return p != nullptr; }))
             break;
@@ -258,6 +262,32 @@ TEST_F(InitDisplayTest, ARefusedStripContextOrLockLeavesThatStripWithoutAKeyAndT
                 for (const auto& leaf : pool) EXPECT_TRUE(leaf);
         }
     }
+}
+
+// Nothing competes with the first frame: the other pictures are not even
+// started before it is out, however long the event loop runs.
+TEST_F(InitDisplayTest, TheOtherPicturesAreMadeOnlyOnceTheFirstFrameIsOut) {
+    StoreSettings(LeavesOff());
+    RecordedTForm1* form = Create();
+    ASSERT_TRUE(boxes.empty());
+    const auto othersOnSurfaces = [&] {
+        int count = 0;
+        for (int i = 1; i < kPictureCount; ++i) count += form->pictureSurface[i] != nullptr;
+        return count;
+    };
+    for (int spin = 0; spin < 40; ++spin) {
+        Application().ProcessMessages();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(othersOnSurfaces(), 0) << "made before the first frame";
+    bool done = true;
+    form->ApplicationIdle(done);
+    ASSERT_EQ(form->frames.FrameCount(), 1);
+    for (int spin = 0; spin < 2000 && othersOnSurfaces() < kPictureCount - 1; ++spin) {
+        Application().ProcessMessages();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(othersOnSurfaces(), kPictureCount - 1) << "not made after the first frame";
 }
 
 TEST_F(InitDisplayTest, ASuccessfulSetUpHoldsEverySurfaceAtTheScreenSize) {

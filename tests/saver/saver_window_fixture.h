@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/application.h"
 #include "platform/display/display_faults.h"
 #include "platform/display/memory_presenter.h"
+#include "platform/forms/application.h"
 #include "saver/Main.h"
 #include "saver/messages.h"
 #include "settings/saver_settings.h"

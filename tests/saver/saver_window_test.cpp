@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "platform/core/cursor.h"
 #include "platform/core/pixels.h"
+#include "platform/forms/cursor.h"
 #include "platform/imaging/jpeg_image.h"
 #include "tests/saver/saver_window_fixture.h"
 

@@ -13,7 +13,8 @@ start_xvfb() {  # start_xvfb WxH [XVFB-ARGUMENT...]
 WORK=$(mktemp -d)
 export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-cleanup() { [ -f "$WORK/host.pid" ] && kill "$(cat "$WORK/host.pid")" 2>/dev/null; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true; jobs -p | xargs -r kill 2>/dev/null || true; rm -rf "$WORK"; }
+# A process already gone is no failure: the test's outcome is decided before this runs.
+cleanup() { [ -f "$WORK/host.pid" ] && kill "$(cat "$WORK/host.pid")" 2>/dev/null || true; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true; jobs -p | xargs -r kill 2>/dev/null || true; rm -rf "$WORK"; }
 trap cleanup EXIT
 # expect_exit PID SECONDS STATUS WHAT: the process ends within the time with that status.
 # (Not in a subshell: only the shell that started a process can wait for it.)
@@ -24,21 +25,34 @@ expect_exit() {
     wait "$pid" || rc=$?
     [ "$rc" = "$want" ] || fail "$4: exit status $rc, expected $want"
 }
-# wait_for_window NAME: the id of the first window whose name matches.
+# Waits are for events; their time limits only keep a hung run from hanging
+# the suite, and are generous enough for a loaded machine.
+WAIT_LIMIT=60
+# wait_until WHAT COMMAND...: runs COMMAND until it succeeds.
+wait_until() {
+    local what=$1 t=0; shift
+    until "$@"; do
+        sleep 0.05; t=$((t + 1)); ((t < WAIT_LIMIT * 20)) || fail "never: $what"
+    done
+}
+# viewable ID: the window is mapped and shown on the screen.
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# wait_for_window NAME: the id of the first window whose name matches, once it is shown.
 wait_for_window() {
     local id="" t=0
     while [ -z "$id" ]; do
-        id=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
-        sleep 0.1; t=$((t + 1)); ((t < 100)) || fail "no window named $1"
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+        [ -n "$id" ] || sleep 0.1; t=$((t + 1)); ((t < WAIT_LIMIT * 10)) || fail "no window named $1 shown"
     done
     echo "$id"
 }
 # start_host W H: a host window made by another program; prints its id, keeps its pid in $WORK/host.pid.
 start_host() {
     # A Qt program of its own: no message bus started for it either.
+    rm -f "$WORK/host.id"  # an earlier host's id is no answer
     DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-disabled:} "$host" "$1" "$2" >"$WORK/host.id" &
     echo $! >"$WORK/host.pid"
-    for _ in $(seq 100); do [ -s "$WORK/host.id" ] && break; sleep 0.05; done
+    wait_until "the host window made" test -s "$WORK/host.id"
     head -1 "$WORK/host.id"
 }
 # store_settings SPEED PICTURE COUNT: the settings hive ($hive) with Speed2 at

@@ -22,7 +22,7 @@ namespace {
 // Hands each frame on to the window's own presenter and keeps a copy of it.
 class KeepingPresenter final : public Presenter {
 public:
-    explicit KeepingPresenter(QWidget* window) : shm_(ShmPresenter::Create(window)) {}
+    explicit KeepingPresenter(Presenter& window) : window_(window) {}
 
     void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override {
         const TRect whole{0, 0, width, height};
@@ -39,21 +39,23 @@ public:
         }
         changedArea = 0;
         for (const TRect& r : changed) changedArea += int64_t{r.Width()} * r.Height();
-        if (shm_) shm_->PresentChanged(pixels, width, height, pitchBytes, changed);
+        window_.PresentChanged(pixels, width, height, pitchBytes, changed);
     }
 
-    ShmPresenter* Shm() const { return shm_.get(); }
     PresentedFrame frame;
     int64_t changedArea = 0;
 
 private:
-    std::unique_ptr<ShmPresenter> shm_;
+    Presenter& window_;
 };
 
+// The saver window whose frames go through its own presenter, copied on the way.
 class ScreenTForm1 : public TForm1 {
 public:
-    Presenter& GetPresenter() override { return presenter; }
-    KeepingPresenter presenter{this};
+    ScreenTForm1() { Display().RedirectFrames(&presenter); }
+    ~ScreenTForm1() override { Display().RedirectFrames(nullptr); }
+    ShmPresenter* Shm() { return dynamic_cast<ShmPresenter*>(&Display().WindowPresenter()); }
+    KeepingPresenter presenter{Display().WindowPresenter()};
 };
 
 xcb_connection_t* Connection() {
@@ -106,7 +108,7 @@ TEST_F(PresenterPixelsTest, TheWindowHoldsEachFrameExactly) {
     ScreenTForm1* form = nullptr;
     Application().CreateForm(form);
     ASSERT_TRUE(form->directDraw);
-    ASSERT_NE(form->presenter.Shm(), nullptr) << "no MIT-SHM on this server";
+    ASSERT_NE(form->Shm(), nullptr) << "the window's presenter is not the MIT-SHM one";
     form->PicturesMadeInBackground(true);
     // The window on the screen first: frames sent before it is mapped are lost to it.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -124,7 +126,7 @@ TEST_F(PresenterPixelsTest, TheWindowHoldsEachFrameExactly) {
         bool done = true;
         form->ApplicationIdle(done);
         ASSERT_FALSE(done);
-        ASSERT_FALSE(form->presenter.Shm()->FellBack());
+        ASSERT_TRUE(form->Shm()->HasFrame()) << "the frame went through Qt instead of MIT-SHM";
         const PresentedFrame& shown = form->presenter.frame;
         ASSERT_EQ(shown.width, form->displayWidth);
         partial += form->presenter.changedArea < int64_t{shown.width} * shown.height;

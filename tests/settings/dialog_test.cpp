@@ -14,7 +14,7 @@
 
 #include <limits>
 
-#include "platform/core/application.h"
+#include "platform/forms/application.h"
 #include "platform/storage/hive_file.h"
 #include "settings/layer_choice.h"
 #include "settings/radio_group.h"

@@ -9,9 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#if ORRIN_PAINTER_HAS_LETTERING
 #include "tools/painter/lettering.h"
-#endif
 
 namespace orrin::painter {
 namespace {
@@ -24,7 +22,6 @@ constexpr double kBoldening = 2.5;  // extra stroke in the fill colour: heavier 
 constexpr double kOutline = kBoldening + 3;
 
 QPainterPath TitlePath() {
-#if ORRIN_PAINTER_HAS_LETTERING
     // Letter by letter, with a little more room between them than the
     // lettering's own spacing: the outline needs it.
     const std::string_view title = kTitle;
@@ -44,11 +41,6 @@ QPainterPath TitlePath() {
     path.translate((kBannerWidth - kShadowOffset - box.width()) / 2 - box.left(),
                    (kBannerHeight - kShadowOffset - box.height()) / 2 - box.top());
     return path;
-#else
-    QPainterPath path;  // stand-in until the lettering exists: a plain bar
-    path.addRoundedRect(QRectF(24, 18, 200, 24), 8, 8);
-    return path;
-#endif
 }
 
 // Three passes of a box blur approximate a Gaussian.

@@ -92,7 +92,6 @@ int ChooseQuality(const std::vector<QImage>& photographs) {
 }
 
 void WritePhotographs(const std::filesystem::path& dir, std::optional<int> quality) {
-    if (!HavePaintedScenes()) std::printf("scenes not built in: writing stand-in photographs\n");
     std::vector<QImage> photographs;
     for (int i = 0; i < kPhotographCount; ++i) photographs.push_back(PaintPhotograph(i));
     const int q = quality ? *quality : ChooseQuality(photographs);

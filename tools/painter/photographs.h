@@ -9,8 +9,4 @@ inline constexpr int kPhotographCount = 10;
 
 QImage PaintPhotograph(int index);
 
-// True when the real scenes are built in; otherwise PaintPhotograph gives
-// plain stand-ins of the right sizes.
-bool HavePaintedScenes();
-
 }  // namespace orrin::painter

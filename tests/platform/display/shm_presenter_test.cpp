@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/xcb_handles.h"
+#include "platform/x11/xcb_handles.h"
 #include "platform/display/shm_presenter.h"
 #include "platform/graphics/pixel_ops.h"
 

@@ -151,6 +151,28 @@ TEST(HiveDocument, NamesCompareWithoutCaseAndKeepTheirCase) {
     EXPECT_EQ(doc.Serialize(), "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Key]\n\"Speed\"=dword:00000002\n");
 }
 
+TEST(HiveDocument, KeysAndValuesStayFoundAfterTheDocumentMoves) {
+    // A text short enough to live inside the string object itself, and a long one.
+    for (const std::string& text : {std::string("[K]\n@=dword:7\n"), "[" + std::string(200, 'K') + "]\n@=dword:7\n"}) {
+        const std::string key = text.substr(1, text.find(']') - 1);
+        auto parsed = HiveDocument::Parse(text);
+        HiveDocument doc;
+        doc = std::move(parsed);
+        parsed = HiveDocument::Parse("[Other]\n");  // what the moved-from document held is gone
+        EXPECT_TRUE(doc.KeyExists(key)) << text;
+        EXPECT_EQ(doc.FindValue(key, ""), Dword("", 7)) << text;
+    }
+}
+
+TEST(HiveDocument, AKeyAddedAfterALookupHasItsParents) {
+    auto doc = HiveDocument::Parse("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n");
+    EXPECT_FALSE(doc.KeyExists("HKEY_LOCAL_MACHINE\\B"));
+    doc.CreateKey("HKEY_LOCAL_MACHINE\\B\\C\\D");
+    EXPECT_TRUE(doc.KeyExists("hkey_local_machine\\b\\c"));
+    EXPECT_TRUE(doc.KeyExists("HKEY_LOCAL_MACHINE\\B"));
+    EXPECT_TRUE(doc.KeyExists("HKEY_LOCAL_MACHINE\\B\\C\\D"));
+}
+
 TEST(HiveDocument, TextComesBackByteForByte) {
     // Whatever the bytes, an unchanged document gives them back: odd UTF-16
     // lengths, unpaired surrogates, NULs, lone CRs, no final line ending.

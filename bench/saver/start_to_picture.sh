@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# From the start of `orrin /s` until its photograph is on the screen, beside
+# `orrin /c` until its dialog is drawn, in the same run, under a private Xvfb
+# of each size.
+#
+#   bench/saver/start_to_picture.sh path/to/orrin [runs=5] [WxH ...=1920x1080 3840x2160]
+#   BEFORE=path/to/older/orrin bench/saver/start_to_picture.sh ...   both, in turn
+#
+# What a user sees is measured, not a window: a screen probe (built with the
+# tests, tests/scripted/orrin-test-screen-probe in the build tree beside app/orrin;
+# PROBE=path overrides) starts the program
+# and reads a small square of the screen about every millisecond until it
+# settles. The time to the picture is the time to the content that the square
+# then keeps. The saver runs without petals for this (they would cross the
+# square), the dialog is watched at its title banner. Whatever the square
+# showed before the picture (a black window first) is counted and printed.
+# Prints the best and the median of each, the ratio of the bests and of the
+# medians, and the saver's peak resident memory (VmHWM) a few seconds after
+# its picture came, the highest of the runs, with the load of the machine: on
+# a shared machine, compare runs made under a like load.
+set -euo pipefail
+orrin=$(realpath "$1") runs=${2:-5}
+shift $(($# < 2 ? $# : 2))
+sizes=("$@")
+((${#sizes[@]})) || sizes=(1920x1080 3840x2160)
+probe=${PROBE:-$(dirname "$orrin")/../tests/scripted/orrin-test-screen-probe}
+[ -x "$probe" ] || { echo "no screen probe at $probe (build the target orrin-test-screen-probe, or set PROBE)" >&2; exit 1; }
+settle=${SETTLE_MS:-1000}  # the square keeps the picture this long
+hold=${HOLD_MS:-3000}      # the saver's peak memory is read this long after that
+
+work=$(mktemp -d)
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY XSCREENSAVER_WINDOW
+xvfb=""
+cleanup() {
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A white root, so that a black window is seen coming as well.
+start_xvfb() {  # start_xvfb WxH
+    local fifo="$work/displayfd"
+    rm -f "$fifo"; mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset -wr 3>"$fifo" >/dev/null 2>&1 &
+    xvfb=$!
+    read -r num <"$fifo"
+    export DISPLAY=":$num"
+}
+
+stop_xvfb() {
+    kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; xvfb=""
+}
+
+# One start: prints "<ms to the picture> <ms to the first change> <contents before> <black first> <peak KiB>".
+time_one() {  # time_one W H /s|/c
+    local w=$1 h=$2 mode=$3
+    if [ "$mode" = /s ]; then
+        # The middle of the screen, where the photograph is.
+        "$probe" $((w / 2 - 8)) $((h / 2 - 8)) 16 "$settle" "$hold" -- \
+            "$orrin" /s --large none --medium none --small none 2>"$work/contents"
+    else
+        # Without a window manager Qt puts the dialog at (236, 133) on every
+        # screen; the square lies on its banner's lettering, which is drawn
+        # with the rest of the dialog and is like no blank window.
+        "$probe" 627 415 16 "$settle" 0 -- \
+            "$orrin" /c 2>"$work/contents"
+    fi
+}
+
+stats() {  # stats numbers...: best and median
+    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%.1f %.1f\n", v[1], v[int((NR + 1) / 2)] }'
+}
+
+programs=("$orrin")
+[ -n "${BEFORE:-}" ] && programs=("$(realpath "$BEFORE")" "$orrin")
+for size in "${sizes[@]}"; do
+    w=${size%x*} h=${size#*x}
+    start_xvfb "$size"
+    declare -A saver=() dialog=() firsts=() peak=() before=() blackfirst=()
+    for orrin in "${programs[@]}"; do time_one "$w" "$h" /c >/dev/null; done  # a first start warms the caches
+    for ((i = 0; i < runs; i++)); do
+        for orrin in "${programs[@]}"; do  # in turn, so that each sees the same load
+            read -r ms _ < <(time_one "$w" "$h" /c); dialog[$orrin]+="$ms "
+            read -r ms first others black kib < <(time_one "$w" "$h" /s)
+            saver[$orrin]+="$ms " firsts[$orrin]+="$first "
+            ((kib > ${peak[$orrin]:-0})) && peak[$orrin]=$kib
+            before[$orrin]=$((${before[$orrin]:-0} + others)) blackfirst[$orrin]=$((${blackfirst[$orrin]:-0} + black))
+        done
+    done
+    stop_xvfb
+    echo "$size, $runs runs each, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+    for orrin in "${programs[@]}"; do
+        # shellcheck disable=SC2086  # the lists are words
+        read -r sbest smed < <(stats ${saver[$orrin]})
+        # shellcheck disable=SC2086
+        read -r dbest dmed < <(stats ${dialog[$orrin]})
+        echo " $orrin"
+        printf '  orrin /s to its photograph  best %7.1f ms  median %7.1f ms   (%s)\n' "$sbest" "$smed" "${saver[$orrin]% }"
+        printf '  orrin /s to its first change                                 (%s)\n' "${firsts[$orrin]% }"
+        printf '  orrin /c to its dialog      best %7.1f ms  median %7.1f ms   (%s)\n' "$dbest" "$dmed" "${dialog[$orrin]% }"
+        awk -v s="$sbest" -v d="$dbest" -v sm="$smed" -v dm="$dmed" \
+            'BEGIN { printf "  ratio /s : /c               best %7.2f     median %7.2f\n", s / d, sm / dm }'
+        printf '  shown before the photograph: %d contents in %d runs, %d of them starting black\n' \
+            "${before[$orrin]}" "$runs" "${blackfirst[$orrin]}"
+        awk -v k="${peak[$orrin]}" 'BEGIN { printf "  peak resident memory of /s  %.1f MiB\n", k / 1024 }'
+    done
+    unset saver dialog firsts peak before blackfirst
+done

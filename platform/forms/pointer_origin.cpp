@@ -1,0 +1,65 @@
+#include "platform/forms/pointer_origin.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "platform/forms/monitors.h"
+#include "platform/x11/x11.h"
+
+namespace orrin {
+namespace {
+
+// The saver's allowance: a move of more than this on an axis ends it.
+constexpr int32_t kMoveAllowance = 10;
+
+int32_t Clamp(int32_t v, int32_t low, int32_t highExclusive) {
+    if (v < low) return low;
+    if (v >= highExclusive) return highExclusive - 1;
+    return v;
+}
+
+bool Holds(const TRect& r, TPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+}  // namespace
+
+bool PointerOrigin::Measure(TPoint position, PointerNews news, TPoint& origin, const std::function<TRect()>& desktop) {
+    // An enter only ever tells where a pointer stands whose place was not
+    // known: every real move also comes as a motion, and an X server's own
+    // crossing events may come from a stale or synthetic place.
+    if (news == PointerNews::Enter && (known_ || start_ != CursorStart::FromFirstReport)) return false;
+    if (!known_) {
+        origin = position;
+        known_ = true;
+        return false;
+    }
+    if (WithinAllowance(position, origin, kMoveAllowance)) return true;
+    const TRect bounds = desktop ? desktop() : TRect{};
+    if (!bounds.IsEmpty() && !Holds(bounds, origin))
+        origin = TPoint{Clamp(origin.x, bounds.left, bounds.right), Clamp(origin.y, bounds.top, bounds.bottom)};
+    return true;
+}
+
+CursorStart CursorStartOnThisDisplay() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith("wayland")) return CursorStart::FromFirstReport;
+    if (platform != "xcb") return CursorStart::FromServer;
+    // Xwayland names its outputs XWAYLAND0, XWAYLAND1, ...
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->name().startsWith("XWAYLAND")) return CursorStart::FromFirstMotion;
+    return CursorStart::FromServer;
+}
+
+TRect DesktopBounds() {
+    TRect root;
+    if (QGuiApplication::platformName() == "xcb" && QueryRootBounds(root)) return root;
+    TRect all;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const TRect r = DeviceRectOf(*screen);
+        if (all.IsEmpty()) all = r;
+        else all = TRect{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                         std::max(all.bottom, r.bottom)};
+    }
+    return all;
+}
+
+}  // namespace orrin
