@@ -251,7 +251,14 @@ bool ShmPresenter::eventFilter(QObject* watched, QEvent* event) {
         WatchWindow();  // the window is made when the widget is first shown
         return QObject::eventFilter(watched, event);
     }
-    if (watched == widget_) return true;  // nothing is drawn into Qt's backing store
+    if (watched == widget_) {
+        // Nothing is drawn into Qt's backing store. Qt asks for a paint where
+        // the window's content may be gone without an expose reaching us
+        // (every monitor off and on again): once the events of that change
+        // are through, the image goes again, whole.
+        if (hasFrame_) QMetaObject::invokeMethod(this, [this] { SendWhole(); }, Qt::QueuedConnection);
+        return true;
+    }
     if (watched != watchedWindow_) return QObject::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::Expose: {

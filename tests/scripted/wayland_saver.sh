@@ -51,7 +51,8 @@ still_running "$pid" 2 "the preview without an X server"
 screenshot "$WORK/box.png"
 changed=$(compare -metric AE "$WORK/desktop.png" "$WORK/box.png" null: 2>&1 || true)
 ((${changed%% *} > 5000)) || fail "no box on the screen ($changed pixels changed)"
-press_key "$pid" Return
+# A termination signal answers a box as OK would.
+kill -TERM "$pid"
 expect_exit "$pid" 5 0 "the preview's box answered"
 stop_sway
 
