@@ -51,8 +51,9 @@ still_running "$pid" 2 "the preview without an X server"
 screenshot "$WORK/box.png"
 changed=$(compare -metric AE "$WORK/desktop.png" "$WORK/box.png" null: 2>&1 || true)
 ((${changed%% *} > 5000)) || fail "no box on the screen ($changed pixels changed)"
-# A termination signal answers a box as OK would.
-kill -TERM "$pid"
+# A termination signal answers a box as OK would ($pid is the shell that
+# runs it as the compositor's user).
+pkill -TERM -u "$WL_USER" -x orrin
 expect_exit "$pid" 5 0 "the preview's box answered"
 stop_sway
 
