@@ -83,7 +83,9 @@ TEST(HiveDocument, ALineThatCannotBeReadCostsNoOtherValue) {
         for (const auto& p : doc.Problems()) lines.push_back(p.line);
         EXPECT_EQ(lines, c.problemLines) << c.what;
         // Nothing changed: the same bytes come back.
-        if (c.text.find("garbage") == std::string::npos) EXPECT_EQ(doc.Serialize(), c.text) << c.what;
+        if (c.text.find("garbage") == std::string::npos) {
+            EXPECT_EQ(doc.Serialize(), c.text) << c.what;
+        }
     }
     EXPECT_EQ(HiveDocument::Parse(other + "\"A\"=dword:zzzz\n").Problems().at(0).text, "\"A\"=dword:zzzz");
 }
