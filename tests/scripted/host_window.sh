@@ -19,6 +19,8 @@ for how in env window-id; do
     if [ "$how" = env ]; then XSCREENSAVER_WINDOW="$hostid" "$orrin" -root & pid=$!
     else "$orrin" -window-id "$hostid" & pid=$!; fi
     wait_child
+    # The window may be made before it takes the host's size.
+    for _ in $(seq 100); do child_of_host | grep -q '800x600+0+0' && break; sleep 0.1; done
     child_of_host | grep -q '800x600+0+0' || fail "$how: the saver window does not fill the host's window"
     sleep 2
     level=$(mean_level)

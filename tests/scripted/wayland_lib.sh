@@ -28,6 +28,9 @@ for var in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
     fi
     sanitizer_env+=("$var=$value")
 done
+# Qt's Wayland plugin and libwayland keep allocations to the end that the
+# leak checker cannot put down to a module it knows; leaks are checked on X.
+if ((${#sanitizer_env[@]})); then sanitizer_env+=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"); fi
 # install_program FILE: a copy in $BIN that the user may run.
 install_program() { cp "$1" "$BIN/"; chmod 755 "$BIN/$(basename "$1")"; }
 # as_user COMMAND...: runs the command as the compositor's user, in a bare
