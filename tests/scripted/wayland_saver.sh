@@ -14,6 +14,7 @@ pictures=$3
 
 start_sway
 start_pointer
+start_keyboard
 # The pointer waits in the middle of the screen before the saver starts.
 pointer to 960 540
 as_user "$BIN/orrin" /s & pid=$!
@@ -40,7 +41,7 @@ output_mode 1024x768
 still_running "$pid" 2 "natively, the screen shrinking under the pointer"
 output_mode 1920x1080
 still_running "$pid" 1 "natively, the screen growing again"
-press_key "$pid"
+press_key
 expect_exit "$pid" 5 0 "natively, a key"
 
 # A preview lives in an X window; with no X server the id names nothing: the
@@ -51,10 +52,28 @@ still_running "$pid" 2 "the preview without an X server"
 screenshot "$WORK/box.png"
 changed=$(compare -metric AE "$WORK/desktop.png" "$WORK/box.png" null: 2>&1 || true)
 ((${changed%% *} > 5000)) || fail "no box on the screen ($changed pixels changed)"
-# A termination signal answers a box as OK would ($pid is the shell that
-# runs it as the compositor's user).
-pkill -TERM -u "$WL_USER" -x orrin
-expect_exit "$pid" 5 0 "the preview's box answered"
+press_key Return
+expect_exit "$pid" 5 0 "the preview's box answered with Return"
+stop_sway
+
+# Outputs plugged in and unplugged while the saver runs, in a compositor whose
+# outputs are windows of the headless one (no pointer there: a window that
+# appears under it would move the pointer into the saver's other output).
+start_sway
+start_nested_sway
+start_keyboard
+as_user "$BIN/orrin" /s & pid=$!
+wait_for_picture "$pid" "$pictures/Image1.jpg" WL-1
+sway_msg create_output
+wait_until "a second output" has_output WL-2
+wait_for_black "$pid" WL-2
+wait_for_picture "$pid" "$pictures/Image1.jpg" WL-1
+unplug_output WL-2
+wait_until "the second output gone" no_output WL-2
+still_running "$pid" 2 "natively, an output unplugged"
+wait_for_picture "$pid" "$pictures/Image1.jpg" WL-1
+press_key
+expect_exit "$pid" 5 0 "natively, a key after an output came and went"
 stop_sway
 
 # Xwayland learns where the pointer is only from the next real event: a
