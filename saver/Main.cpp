@@ -92,12 +92,13 @@ TRect TForm1::DisplayTargetRect() const {
 
 bool TForm1::HasDisplayTarget() const { return !DisplayTargetRect().IsEmpty(); }
 
-// The window follows; a display of another size is taken again at the new
-// size, pictures scaled anew; the slideshow goes on where it was. With every
-// monitor off the display is given back until one comes on.
+// The window follows, in front; a display of another size is taken again at
+// the new size, pictures scaled anew; the slideshow goes on where it was. With
+// every monitor off the display is given back until one comes on.
 void TForm1::DisplayTargetChanged() {
     if (previewMode || Closed()) return;
     PlaceInDevicePixels(*this, DisplayTargetRect());
+    KeepFullScreenInFront(*this);
     if (directDraw && displayWidth == ClientWidth() && displayHeight == ClientHeight()) return;
     ReleaseDisplay();
     if (!HasDisplayTarget()) return;

@@ -127,6 +127,13 @@ TSize ClientSizeInDevicePixels(const QWidget& window) {
                  static_cast<int32_t>(std::lround(window.height() * ratio))};
 }
 
+void KeepFullScreenInFront(QWidget& window) {
+    if (!QGuiApplication::platformName().startsWith("wayland")) return;
+    if (!window.isVisible() || !window.isFullScreen() || window.isActiveWindow()) return;
+    window.hide();
+    window.showFullScreen();
+}
+
 MonitorCovers::MonitorCovers() {
     auto* app = qGuiApp;
     connect(app, &QGuiApplication::screenAdded, this, [this] { ScheduleRebuild(); });

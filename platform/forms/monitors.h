@@ -51,6 +51,16 @@ TPoint PointerDevicePosition(const QPointF& logical);
 void PlaceInDevicePixels(QWidget& window, const TRect& rect);
 TSize ClientSizeInDevicePixels(const QWidget& window);
 
+// Shows a full-screen window afresh on Wayland when it lacks the keyboard.
+// Compositors there keep windows in workspaces: when a monitor goes, the
+// workspace that had the keyboard moves onto a remaining monitor, in front of
+// the one that was there (the saver's window with it), and a window that is
+// full screen already has no request that brings it back. Shown afresh, it
+// opens in front on its monitor, and gets the keyboard where that workspace
+// has it. A window that has the keyboard is in front already; elsewhere
+// windows stay where they were put.
+void KeepFullScreenInFront(QWidget& window);
+
 // Black windows over every monitor but the primary one, shown for as long as
 // the object lives, following monitors that come, go and change. Their input
 // is reported like the saver window's own: keys, buttons, and moves with the

@@ -3,8 +3,10 @@
 # 1920x1080: natively it shows its picture, a 3-pixel move from the middle of
 # the screen keeps it, 12 pixels from where the pointer stood end it, a key
 # ends it, each time with status 0; a preview has no X window to live in and
-# says so in a box; through Xwayland, with the pointer moved
-# beforehand while no X window had it, it stays up until a click ends it.
+# says so in a box, which Return answers; a second output turns black, the
+# picture stays on the first one, and unplugging it ends nothing; through
+# Xwayland, with the pointer moved beforehand while no X window had it, it
+# stays up until a click ends it.
 # A screen that shrinks under the pointer moves it, which is no move either.
 #
 #   wayland_saver.sh ORRIN TEST-POINTER PICTURES
@@ -56,25 +58,38 @@ press_key Return
 expect_exit "$pid" 5 0 "the preview's box answered with Return"
 stop_sway
 
-# Outputs plugged in and unplugged while the saver runs, in a compositor whose
-# outputs are windows of the headless one (no pointer there: a window that
-# appears under it would move the pointer into the saver's other output).
-start_sway
-start_nested_sway
-start_keyboard
-as_user "$BIN/orrin" /s & pid=$!
-wait_for_picture "$pid" "$pictures/Image1.jpg" WL-1
-sway_msg create_output
-wait_until "a second output" has_output WL-2
-wait_for_black "$pid" WL-2
-wait_for_picture "$pid" "$pictures/Image1.jpg" WL-1
-unplug_output WL-2
-wait_until "the second output gone" no_output WL-2
-still_running "$pid" 2 "natively, an output unplugged"
-wait_for_picture "$pid" "$pictures/Image1.jpg" WL-1
-press_key
-expect_exit "$pid" 5 0 "natively, a key after an output came and went"
-stop_sway
+# A second output, plugged in while the saver runs or there before it with the
+# keyboard (the user worked there last), turns black; the picture stays on the
+# first; unplugging it ends nothing, and the compositor's moving that output's
+# workspace in front of the saver's does not hide the picture. Outputs of a
+# compositor nested in the headless one, which cannot unplug its own; no
+# pointer there: a window that appears under it would move the pointer into
+# the saver's other output.
+for second in while-running with-keyboard; do
+    start_sway
+    start_nested_sway
+    start_keyboard
+    if [ "$second" = with-keyboard ]; then
+        sway_msg create_output
+        wait_until "a second output" has_output WL-2
+        sway_msg focus output WL-2
+    fi
+    as_user "$BIN/orrin" /s & pid=$!
+    wait_for_picture "$pid" "$pictures/Image1.jpg" WL-1
+    if [ "$second" = while-running ]; then
+        sway_msg create_output
+        wait_until "a second output" has_output WL-2
+    fi
+    wait_for_black "$pid" WL-2
+    wait_for_picture "$pid" "$pictures/Image1.jpg" WL-1
+    unplug_output WL-2
+    wait_until "the second output gone" no_output WL-2
+    still_running "$pid" 2 "natively, the second output ($second) unplugged"
+    wait_for_picture "$pid" "$pictures/Image1.jpg" WL-1
+    press_key
+    expect_exit "$pid" 5 0 "natively, a key after the second output ($second) came and went"
+    stop_sway
+done
 
 # Xwayland learns where the pointer is only from the next real event: a
 # pointer moved while no X window had it must not look like a move.
