@@ -101,6 +101,15 @@ void TApplication::Finalize() {
     if (wakeTimerFd_ >= 0) ::close(wakeTimerFd_);
     wakeTimerFd_ = -1;
     if (qt_) ForgetDisplayConnection();
+    // Qt's Wayland client can wait for good while it takes its connection
+    // down: its event thread waits for a read that no other thread will make.
+    // The windows are gone and the process ends next; the compositor frees
+    // what a client held once its connection closes.
+    if (qt_ && QGuiApplication::platformName().startsWith("wayland")) {
+        std::fflush(nullptr);
+        (void)qt_.release();
+        return;
+    }
     qt_.reset();
 }
 

@@ -124,18 +124,18 @@ no_output() { ! has_output "$1"; }
 # and a client learns of it only once wtype's key is already down: the
 # compositor tells it that key as held, not as pressed, and the key is lost.
 start_keyboard() {
-    local fifo fd
-    fifo=$(mktemp -u "$WORK/keyboard.XXXXXX"); mkfifo "$fifo"
+    local fifo; fifo=$(mktemp -u "$WORK/keyboard.XXXXXX"); mkfifo "$fifo"
     as_user wtype - <"$fifo" &
-    exec {fd}>"$fifo"  # wtype reads what it is to type until this end closes
-    KEYBOARDS+=("$fd")
+    # wtype reads what it is to type until the fifo's last writer goes: one
+    # that holds it and nothing else, so that no client keeps it open.
+    sleep infinity >"$fifo" &
+    KEYBOARDS+=("$!")
     wait_until "a keyboard plugged in" has_keyboard
 }
 KEYBOARDS=()
 has_keyboard() { as_user env SWAYSOCK="$SWAY_SOCK" swaymsg -t get_seats | grep -q '"type": "keyboard"'; }
 stop_sway() {
-    local fd
-    for fd in "${KEYBOARDS[@]}"; do exec {fd}>&-; done
+    ((${#KEYBOARDS[@]} == 0)) || kill "${KEYBOARDS[@]}" 2>/dev/null || true
     KEYBOARDS=()
     [ -n "${POINTER_PID:-}" ] && kill "$POINTER_PID" 2>/dev/null
     [ -n "${NESTED_PID:-}" ] && kill "$NESTED_PID" 2>/dev/null && wait "$NESTED_PID" 2>/dev/null
@@ -189,4 +189,4 @@ press_key() { as_user wtype -k "${1:-a}"; }
 # output_mode WxH: the compositor's output takes that size.
 output_mode() { sway_msg output HEADLESS-1 mode "$1"; }
 # still_running PID SECONDS WHAT: the process is alive after the time.
-still_running() { sleep "$2"; kill -0 "$1" 2>/dev/null || fail "$3: the saver ended"; }
+still_running() { sleep "$2"; kill -0 "$1" 2>/dev/null || { local rc=0; wait "$1" || rc=$?; fail "$3: the saver ended (rc $rc)"; }; }
