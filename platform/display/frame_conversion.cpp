@@ -46,6 +46,8 @@ void ConvertWhole(const FrameView& frame, const ImageView& image) {
     });
 }
 
+namespace {
+
 void PopulatePages(std::byte* memory, size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
     if (madvise(memory, bytes, MADV_POPULATE_WRITE) == 0) return;
@@ -53,6 +55,16 @@ void PopulatePages(std::byte* memory, size_t bytes) {
     // The memory is all zero until the first frame: writing zero changes nothing.
     const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     for (size_t at = 0; at < bytes; at += page) reinterpret_cast<volatile std::byte*>(memory)[at] = std::byte{0};
+}
+
+}  // namespace
+
+std::future<void> PopulateOnWorker(std::byte* memory, size_t bytes) {
+    try {
+        return Workers().Submit([memory, bytes] { PopulatePages(memory, bytes); });
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 }  // namespace orrin

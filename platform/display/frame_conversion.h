@@ -5,10 +5,11 @@
 //
 //   ConvertRect(frame, image, r);      // only r, on this thread, allocating nothing
 //   ConvertWhole(frame, image);        // all of it, large frames shared with the workers
-//   PopulatePages(memory, bytes);      // fresh memory's pages in place before the first write
+//   std::future<void> f = PopulateOnWorker(memory, bytes);   // fresh memory's pages in place before the first write
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 
 #include "platform/core/geometry.h"
 
@@ -33,9 +34,11 @@ void ConvertRect(const FrameView& frame, const ImageView& image, const TRect& r)
 // they are idle at the first frame, since the other pictures wait for it.
 void ConvertWhole(const FrameView& frame, const ImageView& image);
 
-// Puts every page of fresh memory in place (the kernel clears each one), as
-// the first write to it would, so that the write finds it there. For a
-// worker to do while the first frame is made.
-void PopulatePages(std::byte* memory, size_t bytes);
+// Has a worker put every page of fresh memory in place (the kernel clears
+// each one), as the first write to it would, so that the write finds it
+// there; for while the first frame is made. The memory must stay until the
+// future is ready. An empty future where no worker can be had: the first
+// write then puts the pages in place itself.
+[[nodiscard]] std::future<void> PopulateOnWorker(std::byte* memory, size_t bytes);
 
 }  // namespace orrin

@@ -10,7 +10,6 @@
 #include "platform/display/frame_conversion.h"
 #include "platform/display/qt_presenter.h"
 #include "platform/display/rect_merge.h"
-#include "platform/threads/worker_pool.h"
 
 namespace orrin {
 namespace {
@@ -109,11 +108,7 @@ void ShmPresenter::Expect(int32_t width, int32_t height) {
     if (!Prepare(width, height)) return;  // the first frame finds out again and falls back
     auto* memory = static_cast<std::byte*>(segment_.Memory());
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel_);
-    try {
-        populated_ = Workers().Submit([memory, bytes] { PopulatePages(memory, bytes); });
-    } catch (const std::exception&) {
-        // No worker to spare: the first frame puts the pages in place as it writes.
-    }
+    populated_ = PopulateOnWorker(memory, bytes);
 }
 
 void ShmPresenter::Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {

@@ -6,7 +6,6 @@
 
 #include "platform/display/frame_conversion.h"
 #include "platform/display/qt_presenter.h"
-#include "platform/threads/worker_pool.h"
 #include "platform/wayland/qt_wayland.h"
 #include "platform/wayland/shm_global.h"
 
@@ -96,11 +95,7 @@ void WaylandPresenter::Expect(int32_t width, int32_t height) {
     if (!Prepare(width, height)) return;  // the first frame finds out again and falls back
     std::byte* memory = buffers_[0].pixels;
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * kBytesPerPixel;
-    try {
-        populated_ = Workers().Submit([memory, bytes] { PopulatePages(memory, bytes); });
-    } catch (const std::exception&) {
-        // No worker to spare: the first frame puts the pages in place as it writes.
-    }
+    populated_ = PopulateOnWorker(memory, bytes);
 }
 
 void WaylandPresenter::Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
