@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # From the start of `orrin /s` until its photograph is on the screen, beside
 # `orrin /c` until its dialog is drawn, in the same run, under a private Xvfb
-# of each size.
+# of each size. (Natively on Wayland: start_to_picture_wayland.sh.)
 #
 #   bench/saver/start_to_picture.sh path/to/orrin [runs=5] [WxH ...=1920x1080 3840x2160]
 #   BEFORE=path/to/older/orrin bench/saver/start_to_picture.sh ...   both, in turn

@@ -1,22 +1,15 @@
 #include "platform/display/shm_presenter.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <QEvent>
 #include <QGuiApplication>
-#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
-#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/display/frame_conversion.h"
 #include "platform/display/qt_presenter.h"
 #include "platform/display/rect_merge.h"
-#include "platform/graphics/pixel_ops.h"
-#include "platform/threads/worker_pool.h"
 
 namespace orrin {
 namespace {
@@ -32,20 +25,6 @@ bool ServerHasShm(xcb_connection_t* c) {
     return Owned(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr)) != nullptr;
 }
 
-// Puts every page of fresh memory in place (the kernel clears each one), as
-// the first write to it would, so that the write finds it there.
-void Populate(std::byte* memory, size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-    if (madvise(memory, bytes, MADV_POPULATE_WRITE) == 0) return;
-#endif
-    // The memory is all zero until the first frame: writing zero changes nothing.
-    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    for (size_t at = 0; at < bytes; at += page) reinterpret_cast<volatile std::byte*>(memory)[at] = std::byte{0};
-}
-
-// From this many pixels a conversion is shared with the workers.
-constexpr int64_t kParallelPixels = int64_t{1} << 20;
-
 }  // namespace
 
 std::unique_ptr<ShmPresenter> ShmPresenter::Create(QWidget* widget) {
@@ -54,24 +33,15 @@ std::unique_ptr<ShmPresenter> ShmPresenter::Create(QWidget* widget) {
     return std::unique_ptr<ShmPresenter>(new ShmPresenter(widget, c));
 }
 
-ShmPresenter::ShmPresenter(QWidget* widget, xcb_connection_t* connection) : widget_(widget), connection_(connection) {
-    widget_->installEventFilter(this);
-    WatchWindow();
+ShmPresenter::ShmPresenter(QWidget* widget, xcb_connection_t* connection)
+    : widget_(widget),
+      unpainted_(std::make_unique<UnpaintedWindow>(widget, [this] { SendWhole(); })),
+      connection_(connection) {
     merged_.reserve(256);
 }
 
-// The widget's window, once it has one: its exposes and update requests are ours.
-void ShmPresenter::WatchWindow() {
-    QWindow* handle = widget_ ? widget_->windowHandle() : nullptr;
-    if (handle == nullptr || handle == watchedWindow_) return;
-    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-    watchedWindow_ = handle;
-    watchedWindow_->installEventFilter(this);
-}
-
 ShmPresenter::~ShmPresenter() {
-    if (widget_) widget_->removeEventFilter(this);
-    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    unpainted_.reset();
     Release();
 }
 
@@ -90,6 +60,7 @@ bool ShmPresenter::Prepare(int32_t width, int32_t height) {
     if (segment_ && width == width_ && height == height_) return true;
     Release();
     window_ = static_cast<uint32_t>(widget_->winId());
+    unpainted_->Window();  // made by winId() if it was not there: its exposes are ours from now on
 
     // The window's depth and visual decide the pixel layout of the image.
     const auto attributes =
@@ -123,7 +94,6 @@ bool ShmPresenter::Prepare(int32_t width, int32_t height) {
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel_);
     segment_ = ShmSegment::Attach(connection_, bytes);
     if (!segment_) return false;
-    WatchWindow();
     gc_ = XcbGc(connection_, xcb_generate_id(connection_));
     const uint32_t noExposures = 0;
     xcb_create_gc(connection_, gc_.get(), window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -138,11 +108,7 @@ void ShmPresenter::Expect(int32_t width, int32_t height) {
     if (!Prepare(width, height)) return;  // the first frame finds out again and falls back
     auto* memory = static_cast<std::byte*>(segment_.Memory());
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel_);
-    try {
-        populated_ = Workers().Submit([memory, bytes] { Populate(memory, bytes); });
-    } catch (const std::exception&) {
-        // No worker to spare: the first frame puts the pages in place as it writes.
-    }
+    populated_ = PopulateOnWorker(memory, bytes);
 }
 
 void ShmPresenter::Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
@@ -161,7 +127,7 @@ void ShmPresenter::PresentChanged(const uint16_t* pixels, int32_t width, int32_t
     if (!Prepare(width, height)) {
         // This server or window will not take the shared image: Qt paints from now on.
         Release();
-        widget_->removeEventFilter(this);
+        unpainted_.reset();
         fallback_ = std::make_unique<QtPresenter>(widget_);
         fallback_->Present(pixels, width, height, pitchBytes);
         return;
@@ -173,46 +139,15 @@ void ShmPresenter::PresentChanged(const uint16_t* pixels, int32_t width, int32_t
         populated_.wait();
         populated_ = {};
     }
+    const FrameView frame{pixels, pitchBytes};
+    const ImageView image{static_cast<std::byte*>(segment_.Memory()), width_, height_, bytesPerPixel_};
     if (fresh) {
-        ConvertWhole(pixels, pitchBytes);
+        ConvertWhole(frame, image);
     } else {
-        for (const TRect& r : changed) Convert(pixels, pitchBytes, r.Intersect(whole));
+        for (const TRect& r : changed) ConvertRect(frame, image, r.Intersect(whole));
     }
     hasFrame_ = true;
     Send(changed);
-}
-
-void ShmPresenter::Convert(const uint16_t* pixels, int32_t pitchBytes, const TRect& r) {
-    if (r.IsEmpty()) return;
-    const auto* source = reinterpret_cast<const std::byte*>(pixels);
-    auto* image = static_cast<std::byte*>(segment_.Memory());
-    const ptrdiff_t imagePitch = static_cast<ptrdiff_t>(width_) * bytesPerPixel_;
-    for (int32_t y = r.top; y < r.bottom; ++y) {
-        const auto* in = reinterpret_cast<const Rgb565*>(source + static_cast<ptrdiff_t>(y) * pitchBytes) + r.left;
-        std::byte* out = image + y * imagePitch + static_cast<ptrdiff_t>(r.left) * bytesPerPixel_;
-        if (bytesPerPixel_ == 4) {
-            ExpandRow565ToRgb32(in, reinterpret_cast<uint32_t*>(out), r.Width());
-        } else {
-            std::memcpy(out, in, static_cast<size_t>(r.Width()) * 2);
-        }
-    }
-}
-
-// A whole frame, the first one above all, in bands of rows shared with the
-// workers: they are idle then, since the other pictures wait for this frame.
-// Later frames convert only what changed, on this thread, allocating nothing.
-void ShmPresenter::ConvertWhole(const uint16_t* pixels, int32_t pitchBytes) {
-    if (int64_t{width_} * height_ < kParallelPixels) {
-        Convert(pixels, pitchBytes, TRect{0, 0, width_, height_});
-        return;
-    }
-    WorkerPool& pool = Workers();
-    const int32_t bands = std::min(height_, (pool.Size() + 1) * 4);
-    pool.ParallelFor(bands, [&](int32_t b) {
-        const auto top = static_cast<int32_t>(int64_t{height_} * b / bands);
-        const auto bottom = static_cast<int32_t>(int64_t{height_} * (b + 1) / bands);
-        Convert(pixels, pitchBytes, TRect{0, top, width_, bottom});
-    });
 }
 
 void ShmPresenter::Send(std::span<const TRect> rects) {
@@ -243,39 +178,6 @@ void ShmPresenter::SendWhole() {
     if (!hasFrame_ || !segment_) return;
     const TRect whole{0, 0, width_, height_};
     Send(std::span<const TRect>(&whole, 1));
-}
-
-bool ShmPresenter::eventFilter(QObject* watched, QEvent* event) {
-    if (fallback_) return QObject::eventFilter(watched, event);
-    if (watched == widget_ && event->type() != QEvent::Paint) {
-        WatchWindow();  // the window is made when the widget is first shown
-        return QObject::eventFilter(watched, event);
-    }
-    if (watched == widget_) {
-        // Nothing is drawn into Qt's backing store. Qt asks for a paint where
-        // the window's content may be gone without an expose reaching us
-        // (every monitor off and on again): once the events of that change
-        // are through, the image goes again, whole.
-        if (hasFrame_) QMetaObject::invokeMethod(this, [this] { SendWhole(); }, Qt::QueuedConnection);
-        return true;
-    }
-    if (watched != watchedWindow_) return QObject::eventFilter(watched, event);
-    switch (event->type()) {
-        case QEvent::Expose: {
-            // Qt would answer by putting its backing store on the window: a
-            // blank screen before the first frame, a black flash over a later
-            // one. The window shows only frames: the persistent image, or,
-            // before the first frame, nothing at all (no background is drawn).
-            const bool exposed = watchedWindow_->isExposed();
-            widget_->setAttribute(Qt::WA_Mapped, exposed);
-            if (exposed) SendWhole();
-            return true;
-        }
-        case QEvent::UpdateRequest:
-            return true;  // the same for Qt's own repaints
-        default:
-            return QObject::eventFilter(watched, event);
-    }
 }
 
 }  // namespace orrin

@@ -9,18 +9,15 @@
 // merged into a few, are sent with xcb_shm_put_image and flushed; the image
 // is converted into again only once the server has answered a request sent
 // after those puts, so it is never rewritten while the server reads it. Qt
-// keeps the window and its input but never paints it: an expose sends the
-// whole persistent image again, and before the first frame the window shows
-// nothing of its own (no blank backing store, no black), so the first thing
-// on the screen is that frame.
+// keeps the window and its input but never paints it (UnpaintedWindow): an
+// expose sends the whole persistent image again, and the first thing on the
+// screen is the first frame.
 // Where the shared image cannot be made (the server refuses the segment, a
 // visual other than 16 or 24/32-bit true colour) the presenter hands its
 // frames to a QtPresenter for the rest of its life.
 
-#include <QObject>
 #include <QPointer>
 #include <QWidget>
-#include <QWindow>
 #include <future>
 #include <memory>
 #include <vector>
@@ -28,12 +25,13 @@
 #include "platform/x11/xcb_handles.h"
 #include "platform/display/presenter.h"
 #include "platform/display/shm_segment.h"
+#include "platform/display/unpainted_window.h"
 
 namespace orrin {
 
 class QtPresenter;
 
-class ShmPresenter final : public QObject, public Presenter {
+class ShmPresenter final : public Presenter {
 public:
     static std::unique_ptr<ShmPresenter> Create(QWidget* widget);
     ~ShmPresenter() override;
@@ -49,23 +47,17 @@ public:
 
     bool HasFrame() const { return hasFrame_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     ShmPresenter(QWidget* widget, xcb_connection_t* connection);
     bool Prepare(int32_t width, int32_t height);  // the image at this size, the GC, the pixel layout
     void Release();
-    void Convert(const uint16_t* pixels, int32_t pitchBytes, const TRect& r);
-    void ConvertWhole(const uint16_t* pixels, int32_t pitchBytes);
     void Send(std::span<const TRect> rects);
     void SendWhole();
-    void WatchWindow();
     // Waits until the server has carried out the puts sent so far.
     void AwaitServer();
 
     QPointer<QWidget> widget_;
-    QPointer<QWindow> watchedWindow_;  // the widget's window, for its exposes
+    std::unique_ptr<UnpaintedWindow> unpainted_;  // until Qt paints instead (the fallback)
     xcb_connection_t* connection_;
     uint32_t window_ = 0;
     XcbGc gc_;

@@ -4,6 +4,7 @@
 
 #include "platform/display/qt_presenter.h"
 #include "platform/display/shm_presenter.h"
+#include "platform/display/wayland_presenter.h"
 
 namespace orrin {
 namespace {
@@ -11,11 +12,12 @@ namespace {
 using PresenterMaker = std::unique_ptr<Presenter> (*)(QWidget*);
 
 std::unique_ptr<Presenter> ShmFor(QWidget* widget) { return ShmPresenter::Create(widget); }
+std::unique_ptr<Presenter> WaylandFor(QWidget* widget) { return WaylandPresenter::Create(widget); }
 std::unique_ptr<Presenter> QtFor(QWidget* widget) { return std::make_unique<QtPresenter>(widget); }
 
 // Most direct first; each gives nothing where its display server or protocol
 // is not there, and Qt's painting, last, works everywhere.
-constexpr PresenterMaker kDirectFirst[] = {&ShmFor, &QtFor};
+constexpr PresenterMaker kDirectFirst[] = {&ShmFor, &WaylandFor, &QtFor};
 constexpr PresenterMaker kQtOnly[] = {&QtFor};
 
 }  // namespace

@@ -13,7 +13,8 @@
 namespace orrin {
 
 enum class FramePath {
-    // The most direct presenter the display server offers (MIT-SHM on X).
+    // The most direct presenter the display server offers (MIT-SHM on X,
+    // shared-memory buffers on Wayland).
     Direct,
     // Always through Qt's painting, which leaves the widget's own paintEvent
     // showing until the first frame (the preview paints its picture itself).

@@ -1,11 +1,15 @@
-// Run by presenter_pixels.sh on a private X server with MIT-SHM. The saver
-// with all leaf layers on, through the window presenter it chooses there:
-// after each of many frames that change only in part, what the X server
-// holds in the window, read back from it, is the frame exactly.
+// Run by presenter_pixels.sh on a private X server with MIT-SHM, and by
+// wayland_presenter_pixels.sh under a Wayland compositor. The saver with all
+// leaf layers on, through the window presenter it chooses there: after each
+// of many frames that change only in part, what the X server holds in the
+// window, read back from it, or what the compositor shows, read from the
+// screen, is the frame exactly.
 
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <chrono>
@@ -14,6 +18,9 @@
 #include <sstream>
 
 #include "platform/display/shm_presenter.h"
+#include "platform/display/wayland_presenter.h"
+#include "platform/wayland/qt_wayland.h"
+#include "platform/wayland/wayland_handles.h"
 #include "tests/saver/saver_window_fixture.h"
 
 namespace orrin::test {
@@ -54,7 +61,17 @@ class ScreenTForm1 : public TForm1 {
 public:
     ScreenTForm1() { Display().RedirectFrames(&presenter); }
     ~ScreenTForm1() override { Display().RedirectFrames(nullptr); }
-    ShmPresenter* Shm() { return dynamic_cast<ShmPresenter*>(&Display().WindowPresenter()); }
+    // The display server's own presenter holds a frame (not Qt's painting).
+    bool DirectHasFrame() {
+        Presenter& p = Display().WindowPresenter();
+        if (auto* shm = dynamic_cast<ShmPresenter*>(&p)) return shm->HasFrame();
+        if (auto* wayland = dynamic_cast<WaylandPresenter*>(&p)) return wayland->HasFrame();
+        return false;
+    }
+    bool DirectPresenter() {
+        Presenter& p = Display().WindowPresenter();
+        return dynamic_cast<ShmPresenter*>(&p) != nullptr || dynamic_cast<WaylandPresenter*>(&p) != nullptr;
+    }
     KeepingPresenter presenter{Display().WindowPresenter()};
 };
 
@@ -67,6 +84,25 @@ xcb_connection_t* Connection() {
 uint32_t OnScreen(Rgb565 p) {
     const uint32_t r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
     return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+// "" when every pixel of `pixel(x, y)` is that of `frame`; else what differs.
+template <typename PixelAt>
+std::string Against(const PresentedFrame& frame, PixelAt pixel) {
+    int64_t wrong = 0;
+    std::ostringstream first;
+    for (int32_t y = 0; y < frame.height; ++y) {
+        for (int32_t x = 0; x < frame.width; ++x) {
+            const uint32_t got = pixel(x, y) & 0xFFFFFF;
+            const uint32_t want = OnScreen(frame.At(x, y));
+            if (got == want) continue;
+            if (wrong++ == 0) first << " the first at (" << x << ", " << y << "): " << std::hex << got << " for " << want;
+        }
+    }
+    if (wrong == 0) return "";
+    std::ostringstream out;
+    out << wrong << " pixels differ," << first.str();
+    return out.str();
 }
 
 // "" when the window's contents on the server are `frame`; else what differs.
@@ -82,21 +118,42 @@ std::string WindowAgainst(xcb_window_t window, const PresentedFrame& frame) {
     const int length = xcb_get_image_data_length(reply);
     if (reply->depth != 24 || length != frame.width * frame.height * 4) return "not a 32-bit image of the window";
     const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
-    int64_t wrong = 0;
-    std::ostringstream first;
-    for (int32_t y = 0; y < frame.height; ++y) {
-        for (int32_t x = 0; x < frame.width; ++x) {
-            const uint32_t got = data[static_cast<size_t>(y) * frame.width + x] & 0xFFFFFF;
-            const uint32_t want = OnScreen(frame.At(x, y));
-            if (got == want) continue;
-            if (wrong++ == 0) first << " the first at (" << x << ", " << y << "): " << std::hex << got << " for " << want;
-        }
-    }
-    if (wrong == 0) return "";
-    std::ostringstream out;
-    out << wrong << " pixels differ," << first.str();
-    return out.str();
+    return Against(frame, [&](int32_t x, int32_t y) { return data[static_cast<size_t>(y) * frame.width + x]; });
 }
+
+// Waits until the compositor has handled every request sent so far.
+bool CompositorCaughtUp() {
+    wl_display* display = QtWaylandDisplay();
+    WlEventQueue queue(wl_display_create_queue(display));
+    WlDisplayWrapper onQueue(static_cast<wl_display*>(wl_proxy_create_wrapper(display)));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(onQueue.get()), queue.get());
+    wl_callback* done = wl_display_sync(onQueue.get());
+    const int handled = wl_display_roundtrip_queue(display, queue.get());
+    wl_callback_destroy(done);
+    return handled >= 0;
+}
+
+// "" when the compositor's screen, from its top left, shows `frame`; else
+// what differs. The screen is read as a screenshot. The compositor may show
+// a window only once it has answered its latest configure, which Qt does
+// from its event loop (and the window's presenter then shows its frame
+// again): the screen is read again, a few times, after Qt has had its events.
+std::string ScreenAgainst(const PresentedFrame& frame) {
+    const QString shot = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/presenter-pixels.png");
+    std::string differs;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (!CompositorCaughtUp()) return "the compositor does not answer";
+        if (attempt > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (QProcess::execute(QStringLiteral("grim"), {shot}) != 0) return "grim could not take the screen";
+        const QImage image = QImage(shot).convertToFormat(QImage::Format_RGB32);
+        if (image.width() < frame.width || image.height() < frame.height) return "the screen is smaller than the frame";
+        differs = Against(frame, [&](int32_t x, int32_t y) { return image.pixel(x, y); });
+        if (differs.empty()) return "";
+    }
+    return differs;
+}
+
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 class PresenterPixelsTest : public SaverWindowTest {};
 
@@ -108,7 +165,7 @@ TEST_F(PresenterPixelsTest, TheWindowHoldsEachFrameExactly) {
     ScreenTForm1* form = nullptr;
     Application().CreateForm(form);
     ASSERT_TRUE(form->directDraw);
-    ASSERT_NE(form->Shm(), nullptr) << "the window's presenter is not the MIT-SHM one";
+    ASSERT_TRUE(form->DirectPresenter()) << "the window's presenter is not the display server's own";
     form->PicturesMadeInBackground(true);
     // The window on the screen first: frames sent before it is mapped are lost to it.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -126,11 +183,11 @@ TEST_F(PresenterPixelsTest, TheWindowHoldsEachFrameExactly) {
         bool done = true;
         form->ApplicationIdle(done);
         ASSERT_FALSE(done);
-        ASSERT_TRUE(form->Shm()->HasFrame()) << "the frame went through Qt instead of MIT-SHM";
+        ASSERT_TRUE(form->DirectHasFrame()) << "the frame went through Qt instead of the server's own way";
         const PresentedFrame& shown = form->presenter.frame;
         ASSERT_EQ(shown.width, form->displayWidth);
         partial += form->presenter.changedArea < int64_t{shown.width} * shown.height;
-        ASSERT_EQ(WindowAgainst(window, shown), "");
+        ASSERT_EQ(OnWayland() ? ScreenAgainst(shown) : WindowAgainst(window, shown), "");
     }
     EXPECT_GT(partial, 20) << "too few frames changed only in part";
     StartApplication();

@@ -37,12 +37,16 @@ while :; do
     if [ -z "$left_first" ] && awk -v m="$on1" 'BEGIN { exit !(m > 0.06) }'; then left_first=$elapsed; fi
     on2=$(mae now Image2)
     awk -v m="$on2" -v o="$on1" 'BEGIN { exit !(m < 0.06 && m < o / 3) }' && break
-    ((elapsed < 12000)) || fail "no switch to Image2 within 12 s (against Image1 $on1, Image2 $on2)"
+    ((elapsed < 20000)) || fail "no switch to Image2 within 20 s (against Image1 $on1, Image2 $on2)"
     sleep 0.2
 done
 echo "--switch-time 0: transition seen after ${left_first} ms, Image2 after ${elapsed} ms"
 awk -v m="$(mae first Image1)" 'BEGIN { exit !(m < 0.04) }' || fail "the saver did not start on Image1"
-[ -n "$left_first" ] && ((left_first <= 6000)) || fail "the picture did not start switching within 6 s"
+# Five seconds, seen by screenshots that take seconds on a loaded machine:
+# not at once, and nowhere near the store's 105 s. The option's exact value
+# is the unit tests' (tests/settings/saver_options_test.cpp).
+[ -n "$left_first" ] && ((left_first >= 4000 && left_first <= 9000)) ||
+    fail "the picture started switching after ${left_first:-no} ms, not after about 5 s"
 stop_saver "--switch-time run"
 cmp -s "$hive" "$WORK/stored.reg" || fail "an option was written to the store: $(cat "$hive")"
 

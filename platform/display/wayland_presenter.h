@@ -1,0 +1,95 @@
+#pragma once
+// WaylandPresenter: shows presented frames 1:1 on a QWidget's own Wayland
+// surface from shared-memory buffers the compositor reads, bypassing Qt's
+// repaint path.
+//
+//   auto presenter = WaylandPresenter::Create(widget);   // null unless Qt runs on Wayland with wl_shm
+//
+// A few buffers (XRGB8888) take turns: a frame goes into one the compositor
+// has released, rewritten only where that buffer is behind the frame, and
+// is committed with only the changed rectangles as damage. While no buffer
+// is free the frame is not drawn, and the next one carries its damage; a
+// frame never waits for the compositor. The buffers' events come on a queue
+// of the presenter's own, dispatched at each frame on the caller's thread.
+// Qt keeps the window and its input but never paints it (UnpaintedWindow),
+// so the first thing on the screen is the first frame.
+// Where the buffers cannot be made the presenter hands its frames to a
+// QtPresenter for the rest of its life.
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <future>
+#include <memory>
+#include <vector>
+
+#include "platform/display/presenter.h"
+#include "platform/display/stale_rects.h"
+#include "platform/display/unpainted_window.h"
+#include "platform/wayland/shm_pool.h"
+#include "platform/wayland/wayland_handles.h"
+
+namespace orrin {
+
+class QtPresenter;
+
+class WaylandPresenter final : public Presenter {
+public:
+    static std::unique_ptr<WaylandPresenter> Create(QWidget* widget);
+    ~WaylandPresenter() override;
+    WaylandPresenter(const WaylandPresenter&) = delete;
+    WaylandPresenter& operator=(const WaylandPresenter&) = delete;
+
+    void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override;
+    void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
+                        std::span<const TRect> changed) override;
+    // Makes the buffers of that size now, the first one's pages put in place
+    // by a worker while the first frame is still being made.
+    void Expect(int32_t width, int32_t height) override;
+
+    bool HasFrame() const { return hasFrame_; }
+    // Frames handed over but not drawn because no buffer was free.
+    int64_t SkippedFrames() const { return skipped_; }
+
+    // Two buffers are enough where the compositor lets go of the one shown
+    // before as soon as the next is in place; the third covers one that holds
+    // on to it until it has drawn.
+    static constexpr int kBuffers = 3;
+
+private:
+    struct Buffer {
+        WlBuffer buffer;
+        std::byte* pixels = nullptr;
+        bool busy = false;  // the compositor may read it: from its commit until its release
+    };
+
+    WaylandPresenter(QWidget* widget, wl_display* display);
+    bool Prepare(int32_t width, int32_t height);  // the buffers at this size, on the window's surface now
+    void Release();
+    int FreeBuffer();
+    void Convert(const uint16_t* pixels, int32_t pitchBytes, std::byte* image, const TRect& r) const;
+    void ConvertAll(const uint16_t* pixels, int32_t pitchBytes, std::byte* image, std::span<const TRect> rects);
+    void Commit(std::span<const TRect> damage);
+    void ShowAgain();
+
+    QPointer<QWidget> widget_;
+    wl_display* display_;
+    WlEventQueue queue_;
+    WlShm shm_;  // bound on queue_, as is everything made through it
+    ShmPool pool_;
+    std::array<Buffer, kBuffers> buffers_;
+    StaleRects stale_{kBuffers};
+    wl_surface* surface_ = nullptr;  // the surface the buffers are made for (Qt makes a new one on each show)
+    int newest_ = -1;                // the buffer holding the newest frame
+    std::vector<TRect> unsent_;      // changed since the last commit
+    std::vector<TRect> rewrite_;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    bool hasFrame_ = false;
+    int64_t skipped_ = 0;
+    std::future<void> populated_;  // the first buffer's pages being put in place (Expect)
+    std::unique_ptr<UnpaintedWindow> unpainted_;
+    std::unique_ptr<QtPresenter> fallback_;
+};
+
+}  // namespace orrin

@@ -1,0 +1,42 @@
+#pragma once
+// Owners of Wayland client objects: each one destroys its object (or lets go
+// of its proxy wrapper) when it goes, like the xcb handles do for X.
+//
+//   WlBuffer buffer(wl_shm_pool_create_buffer(pool, ...));   // destroyed with `buffer`
+
+#include <wayland-client.h>
+
+#include <memory>
+
+namespace orrin {
+
+template <auto Destroy>
+struct WlDestroyer {
+    template <typename T>
+    void operator()(T* object) const {
+        Destroy(object);
+    }
+};
+
+template <typename T, auto Destroy>
+using WlOwned = std::unique_ptr<T, WlDestroyer<Destroy>>;
+
+// libwayland's destroy calls are static in its headers: these give them a
+// name that the owners' types can carry across files.
+inline void DestroyQueue(wl_event_queue* queue) { wl_event_queue_destroy(queue); }
+inline void DestroyShmPool(wl_shm_pool* pool) { wl_shm_pool_destroy(pool); }
+inline void DestroyBuffer(wl_buffer* buffer) { wl_buffer_destroy(buffer); }
+inline void DestroyShm(wl_shm* shm) { wl_shm_destroy(shm); }
+inline void DestroyRegistry(wl_registry* registry) { wl_registry_destroy(registry); }
+inline void DestroyDisplayWrapper(wl_display* wrapper) { wl_proxy_wrapper_destroy(wrapper); }
+
+using WlEventQueue = WlOwned<wl_event_queue, &DestroyQueue>;
+using WlShmPool = WlOwned<wl_shm_pool, &DestroyShmPool>;
+using WlBuffer = WlOwned<wl_buffer, &DestroyBuffer>;
+using WlShm = WlOwned<wl_shm, &DestroyShm>;
+using WlRegistry = WlOwned<wl_registry, &DestroyRegistry>;
+// A wl_display proxy wrapper: the objects made through it send their events
+// to the wrapper's queue instead of the connection's default one.
+using WlDisplayWrapper = WlOwned<wl_display, &DestroyDisplayWrapper>;
+
+}  // namespace orrin
