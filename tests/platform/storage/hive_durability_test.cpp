@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/platform/storage/temp_home.h"
+#include "tests/temp_config_home.h"
 
 namespace orrin {
 namespace {
@@ -50,9 +50,9 @@ std::vector<Call> RecordedCalls(const std::filesystem::path& hive, const std::fi
 // cut leaves the old hive or the new one. The hive itself is never opened
 // for writing.
 TEST(HiveDurability, TheNewHiveIsOnTheDiskBeforeItReplacesTheOld) {
-    storage_test::TempConfigHome home;
+    test::TempConfigHome home;
     const auto hive = home.HivePath();
-    storage_test::WriteFile(hive, "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Other]\n\"A\"=dword:00000001\n");
+    test::WriteFile(hive, "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Other]\n\"A\"=dword:00000001\n");
     const auto calls = RecordedCalls(hive, home.Path() / "calls.log");
     ASSERT_FALSE(calls.empty()) << "the recorder recorded nothing";
 
@@ -93,7 +93,7 @@ TEST(HiveDurability, TheNewHiveIsOnTheDiskBeforeItReplacesTheOld) {
         const int flags = std::stoi(c.args[1], nullptr, 16);
         EXPECT_EQ(flags & (O_WRONLY | O_RDWR | O_TRUNC), 0) << "the hive opened for writing";
     }
-    EXPECT_NE(storage_test::ReadFile(hive).find("\"Speed\"=dword:00000007"), std::string::npos);
+    EXPECT_NE(test::ReadFile(hive).find("\"Speed\"=dword:00000007"), std::string::npos);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "tests/platform/storage/temp_home.h"
+#include "tests/temp_config_home.h"
 
 namespace orrin {
 namespace {
@@ -21,7 +21,7 @@ protected:
     }
     void TearDown() override { SetHiveTroubleSink(nullptr); }
 
-    storage_test::TempConfigHome home;
+    test::TempConfigHome home;
     HiveFile hive = HiveFile::LocalMachine();
     std::vector<std::string> reports;
 
@@ -41,7 +41,7 @@ TEST_F(HiveFileTest, LivesUnderTheConfigHome) {
 
 TEST_F(HiveFileTest, UpdateWritesARegedit4File) {
     ASSERT_TRUE(hive.Update([](HiveDocument& d) { d.SetValue(kKey, HiveValue{"Speed", REG_DWORD, {0x32, 0, 0, 0}}); }));
-    EXPECT_EQ(storage_test::ReadFile(hive.Path()),
+    EXPECT_EQ(test::ReadFile(hive.Path()),
               "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Veltrane\\ScreenSaver\\Orrin1]\n\"Speed\"=dword:00000032\n");
     EXPECT_EQ(FilesBeside(), (std::vector<std::string>{"system.reg", "system.reg.lock"}));
 }
@@ -53,7 +53,7 @@ TEST_F(HiveFileTest, AWriteRemovesTheTemporariesOfDeadWritersAndNothingElse) {
     for (const char* name : {".system.reg.tmp-4242", ".system.reg.tmp-1", ".system.reg.tmp-12x", ".system.reg.tmp-",
                              "system.reg.tmp-77", "system.reg.unreadable-20261217-061500", "notes.txt",
                              ".user.reg.tmp-4242"})
-        storage_test::WriteFile(folder / name, "left behind");
+        test::WriteFile(folder / name, "left behind");
     ASSERT_TRUE(hive.Update([](HiveDocument& d) { d.CreateKey(kKey); }));
     EXPECT_EQ(FilesBeside(), (std::vector<std::string>{".system.reg.tmp-", ".system.reg.tmp-12x", ".user.reg.tmp-4242",
                                                        "notes.txt", "system.reg", "system.reg.lock", "system.reg.tmp-77",
@@ -87,13 +87,13 @@ TEST_F(HiveFileTest, ALinkedHiveKeepsItsLink) {
     for (const auto& c : cases) {
         std::filesystem::remove(hive.Path());
         std::filesystem::create_symlink(c.link, hive.Path());
-        if (!c.before.empty()) storage_test::WriteFile(c.target, c.before);
+        if (!c.before.empty()) test::WriteFile(c.target, c.before);
         EXPECT_EQ(std::filesystem::weakly_canonical(hive.Target()), c.target) << c.what;
         ASSERT_TRUE(hive.Update([](HiveDocument& d) { d.CreateKey(kKey); })) << c.what;
         EXPECT_TRUE(std::filesystem::is_symlink(hive.Path())) << c.what;
         EXPECT_EQ(std::filesystem::read_symlink(hive.Path()), c.link) << c.what;
         const std::string expected = (c.before.empty() ? "REGEDIT4\n" : c.before) + "\n[" + kKey + "]\n";
-        EXPECT_EQ(storage_test::ReadFile(c.target), expected) << c.what;
+        EXPECT_EQ(test::ReadFile(c.target), expected) << c.what;
         EXPECT_EQ(hive.Read().document.KeyCount(), 1u) << c.what;
     }
     EXPECT_EQ(FilesBeside(), (std::vector<std::string>{"system.reg"}));
@@ -103,21 +103,21 @@ TEST_F(HiveFileTest, ALinkedHiveKeepsItsLink) {
 // reported once however often the file is read.
 TEST_F(HiveFileTest, ALineThatCannotBeReadIsKeptAndReportedOnce) {
     const std::string text = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"Speed\"=hex:zz\n\"Kept\"=dword:00000001\n";
-    storage_test::WriteFile(hive.Path(), text);
+    test::WriteFile(hive.Path(), text);
     for (int i = 0; i < 3; ++i) {
         const auto snap = hive.Read();
         ASSERT_EQ(snap.state, HiveFile::State::Ok);
         EXPECT_EQ(snap.document.FindValue("HKEY_LOCAL_MACHINE\\A", "Kept")->data[0], 1);
     }
     ASSERT_TRUE(hive.Update([](HiveDocument& d) { d.CreateKey(kKey); }));
-    EXPECT_EQ(storage_test::ReadFile(hive.Path()), text + "\n[" + kKey + "]\n");
+    EXPECT_EQ(test::ReadFile(hive.Path()), text + "\n[" + kKey + "]\n");
     EXPECT_EQ(reports, (std::vector<std::string>{hive.Path().string() + ":3: cannot be read, kept as it stands: \"Speed\"=hex:zz"}));
     EXPECT_EQ(FilesBeside(), (std::vector<std::string>{"system.reg", "system.reg.lock"}));
 }
 
 // Over the size limit the file is not read; the first write keeps it aside, never deletes it.
 TEST_F(HiveFileTest, AHugeFileIsKeptAsideUnread) {
-    storage_test::WriteFile(hive.Path(), "REGEDIT4\n");
+    test::WriteFile(hive.Path(), "REGEDIT4\n");
     std::filesystem::resize_file(hive.Path(), HiveFile::kMaxSize + 1);
     EXPECT_EQ(hive.Read().state, HiveFile::State::TooLarge);
     EXPECT_EQ(std::filesystem::file_size(hive.Path()), HiveFile::kMaxSize + 1);
@@ -146,15 +146,15 @@ TEST_F(HiveFileTest, NotARegularFileIsLeftAloneAndCannotBeWritten) {
 
 TEST_F(HiveFileTest, AHiveThatCannotBeCreatedCannotBeWritten) {
     // A file where the hive's folder should be: nothing can be created there, even by root.
-    storage_test::WriteFile(hive.Path().parent_path(), "in the way");
+    test::WriteFile(hive.Path().parent_path(), "in the way");
     EXPECT_FALSE(hive.Writable());
     EXPECT_EQ(hive.Update([](HiveDocument& d) { d.CreateKey(kKey); }).failure,
               hive.Path().parent_path().string() + ": Not a directory");
-    EXPECT_EQ(storage_test::ReadFile(hive.Path().parent_path()), "in the way");
+    EXPECT_EQ(test::ReadFile(hive.Path().parent_path()), "in the way");
 }
 
 TEST_F(HiveFileTest, AFileWrittenByHandIsReadAsIs) {
-    storage_test::WriteFile(hive.Path(), "\xEF\xBB\xBFREGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\A]\r\n\"v\"=dword:7\r\n");
+    test::WriteFile(hive.Path(), "\xEF\xBB\xBFREGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\A]\r\n\"v\"=dword:7\r\n");
     const auto snap = hive.Read();
     ASSERT_EQ(snap.state, HiveFile::State::Ok);
     EXPECT_EQ(snap.document.FindValue("HKEY_LOCAL_MACHINE\\A", "V")->data[0], 7);

@@ -11,7 +11,7 @@
 
 #include "platform/storage/hive_file.h"
 #include "platform/storage/registry.h"
-#include "tests/platform/storage/temp_home.h"
+#include "tests/temp_config_home.h"
 
 namespace orrin {
 namespace {
@@ -71,7 +71,7 @@ private:
 };
 
 TEST(HiveProcesses, ConcurrentWritersLeaveOneWritersValueForEachName) {
-    storage_test::TempConfigHome home;
+    test::TempConfigHome home;
     const pid_t a = StartWriter(1000, 15);
     const pid_t b = StartWriter(2000, 15);
     int status = 0;
@@ -106,9 +106,9 @@ std::string OtherKeys() {
 }
 
 TEST(HiveProcesses, AWriterKilledMidWriteNeverLeavesACutHive) {
-    storage_test::TempConfigHome home;
+    test::TempConfigHome home;
     const auto folder = home.HivePath().parent_path();
-    storage_test::WriteFile(home.HivePath(), OtherKeys());
+    test::WriteFile(home.HivePath(), OtherKeys());
     HiveWatcher watcher({3000, 3001});
     for (int round = 0; round < 8; ++round) {
         const std::string name = "round " + std::to_string(round);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/exception.h"
-#include "tests/platform/storage/temp_home.h"
+#include "tests/temp_config_home.h"
 
 namespace orrin {
 namespace {
@@ -12,7 +12,7 @@ const std::string kPath = "Software\\Veltrane\\ScreenSaver\\Orrin1";
 
 class RegistryTest : public ::testing::Test {
 protected:
-    storage_test::TempConfigHome home;
+    test::TempConfigHome home;
 
     TRegistry Open(bool create = true) {
         TRegistry r(KEY_ALL_ACCESS);
@@ -21,7 +21,7 @@ protected:
         return r;
     }
     void WriteHive(const std::string& values) {
-        storage_test::WriteFile(home.HivePath(), "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + kPath + "]\n" + values);
+        test::WriteFile(home.HivePath(), "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + kPath + "]\n" + values);
     }
     static std::string ErrorOf(const std::function<void()>& fn) {
         try {
@@ -37,7 +37,7 @@ protected:
 TEST_F(RegistryTest, OpeningWithCreationCreatesTheKey) {
     auto r = Open();
     EXPECT_TRUE(opened);
-    EXPECT_EQ(storage_test::ReadFile(home.HivePath()), "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + kPath + "]\n");
+    EXPECT_EQ(test::ReadFile(home.HivePath()), "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + kPath + "]\n");
     TRegistry other;
     other.SetRootKey(HKEY::HKEY_LOCAL_MACHINE);
     EXPECT_TRUE(other.OpenKey("software\\veltrane", false));  // a parent exists through its child
@@ -50,7 +50,7 @@ TEST_F(RegistryTest, WritesAndReadsDwordsOfEveryValue) {
         r.WriteInteger("Speed", v);
         EXPECT_EQ(r.ReadInteger("SPEED"), v);
     }
-    EXPECT_NE(storage_test::ReadFile(home.HivePath()).find("\"Speed\"=dword:7fffffff"), std::string::npos);
+    EXPECT_NE(test::ReadFile(home.HivePath()).find("\"Speed\"=dword:7fffffff"), std::string::npos);
 }
 
 TEST_F(RegistryTest, ReadFailuresCarryTheirTexts) {
@@ -76,7 +76,7 @@ TEST_F(RegistryTest, AHandleWithoutAKeyFailsEveryCall) {
 }
 
 TEST_F(RegistryTest, AnUnwritableHiveFailsTheOpenAndTheWrites) {
-    storage_test::WriteFile(home.Path() / "veltrane", "a file where the folder should be");
+    test::WriteFile(home.Path() / "veltrane", "a file where the folder should be");
     auto r = Open();
     EXPECT_FALSE(opened);
     EXPECT_EQ(ErrorOf([&] { r.WriteInteger("Speed", 1); }), "'Speed' の設定に失敗しました");
@@ -93,10 +93,10 @@ TEST_F(RegistryTest, AReadOnlyHandleOpensButDoesNotWrite) {
 
 TEST_F(RegistryTest, WritesKeepWhatOthersStored) {
     WriteHive("\"Speed\"=dword:00000005\n; kept\n");
-    storage_test::WriteFile(home.HivePath(), storage_test::ReadFile(home.HivePath()) + "\n[HKEY_LOCAL_MACHINE\\Other]\n\"A\"=\"b\"\n");
+    test::WriteFile(home.HivePath(), test::ReadFile(home.HivePath()) + "\n[HKEY_LOCAL_MACHINE\\Other]\n\"A\"=\"b\"\n");
     auto r = Open();
     r.WriteInteger("Speed2", 9);
-    const auto text = storage_test::ReadFile(home.HivePath());
+    const auto text = test::ReadFile(home.HivePath());
     EXPECT_NE(text.find("\"Speed\"=dword:00000005"), std::string::npos);
     EXPECT_NE(text.find("; kept"), std::string::npos);
     EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\Other]\n\"A\"=\"b\""), std::string::npos);
