@@ -20,14 +20,13 @@ source "$(dirname "$0")/../../tests/scripted/wayland_lib.sh"
 pictures=$(dirname "$0")/../../artwork/pictures
 install_program "$orrin"
 start_sway
-sock=$(ls "$RUN"/sway-ipc.*.sock | head -1)
 now_ms() { date +%s%3N; }
 
 # One start: prints the milliseconds until the compositor mapped a window.
 time_one() {  # time_one /s|/c
     local events="$WORK/events" t0 t1 pid
     rm -f "$events"
-    as_user env SWAYSOCK="$sock" stdbuf -oL swaymsg -t subscribe -m '["window"]' >"$events" 2>/dev/null &
+    as_user env SWAYSOCK="$SWAY_SOCK" stdbuf -oL swaymsg -t subscribe -m '["window"]' >"$events" 2>/dev/null &
     local watcher=$!
     sleep 0.2  # subscribed
     local args=(/c)
