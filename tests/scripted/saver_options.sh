@@ -51,16 +51,21 @@ stop_saver "--switch-time run"
 cmp -s "$hive" "$WORK/stored.reg" || fail "an option was written to the store: $(cat "$hive")"
 
 # The three layers off: nothing moves on the screen between two moments.
-# The stored layers, as a check that moving petals are seen.
+# The stored layers, as a check that moving petals are seen: each petal
+# waits a random number of frames before it falls, and a loaded machine
+# draws fewer frames a second, so the screen is watched until one moves.
 for run in options stored; do
     if [ $run = options ]; then start_saver -root --large none --medium none --small none
     else start_saver -root; fi
     sleep 3  # petals start above the screen and take a moment to fall into view
-    shot a; sleep 0.7; shot b
-    moved=$(changed_pixels a b)
+    for _ in $(seq 40); do
+        shot a; sleep 0.7; shot b
+        moved=$(changed_pixels a b)
+        [ $run = stored ] && ((moved == 0)) || break
+    done
     echo "$run: $moved pixels changed in 0.7 s"
     if [ $run = options ]; then ((moved == 0)) || fail "petals are shown with all three layers set to none"
-    else ((moved > 0)) || fail "no petals are seen with the stored layers"; fi
+    else ((moved > 0)) || fail "no petals are seen with the stored layers within 30 s"; fi
     stop_saver "$run run"
 done
 cmp -s "$hive" "$WORK/stored.reg" || fail "an option was written to the store"
