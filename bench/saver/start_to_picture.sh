@@ -28,31 +28,7 @@ probe=${PROBE:-$(dirname "$orrin")/../tests/scripted/orrin-test-screen-probe}
 settle=${SETTLE_MS:-1000}  # the square keeps the picture this long
 hold=${HOLD_MS:-3000}      # the saver's peak memory is read this long after that
 
-work=$(mktemp -d)
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY XSCREENSAVER_WINDOW
-xvfb=""
-cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A white root, so that a black window is seen coming as well.
-start_xvfb() {  # start_xvfb WxH
-    local fifo="$work/displayfd"
-    rm -f "$fifo"; mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset -wr 3>"$fifo" >/dev/null 2>&1 &
-    xvfb=$!
-    read -r num <"$fifo"
-    export DISPLAY=":$num"
-}
-
-stop_xvfb() {
-    kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; xvfb=""
-}
+source "$(dirname "$0")/../x_bench_lib.sh"
 
 # One start: prints "<ms to the picture> <ms to the first change> <contents before> <black first> <peak KiB>".
 time_one() {  # time_one W H /s|/c
@@ -78,7 +54,7 @@ programs=("$orrin")
 [ -n "${BEFORE:-}" ] && programs=("$(realpath "$BEFORE")" "$orrin")
 for size in "${sizes[@]}"; do
     w=${size%x*} h=${size#*x}
-    start_xvfb "$size"
+    start_xvfb "$size" -wr  # a white root, so that a black window is seen coming as well
     declare -A saver=() dialog=() firsts=() peak=() before=() blackfirst=()
     for orrin in "${programs[@]}"; do time_one "$w" "$h" /c >/dev/null; done  # a first start warms the caches
     for ((i = 0; i < runs; i++)); do

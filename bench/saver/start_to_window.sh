@@ -17,31 +17,7 @@ sizes=("$@")
 ((${#sizes[@]})) || sizes=(1920x1080 3840x2160)
 settle=${SETTLE_SECONDS:-3}  # the saver's peak memory is read this long after its window appeared
 
-work=$(mktemp -d)
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY XSCREENSAVER_WINDOW
-xvfb="" listener=""
-cleanup() {
-    [ -n "$listener" ] && kill "$listener" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb() {  # start_xvfb WxH
-    local fifo="$work/displayfd"
-    rm -f "$fifo"; mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-    xvfb=$!
-    read -r num <"$fifo"
-    export DISPLAY=":$num"
-}
-
-stop_xvfb() {
-    kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; xvfb=""
-}
+source "$(dirname "$0")/../x_bench_lib.sh"
 
 # One start: prints "<milliseconds to the map> <peak KiB>" (peak 0 for the dialog).
 time_one() {  # time_one /s|/c

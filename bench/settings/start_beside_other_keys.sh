@@ -14,18 +14,7 @@ shift
 if [ $# -gt 0 ] && [ -x "$1" ]; then programs+=("$(realpath "$1")"); shift; fi
 runs=${1:-5} keys=${2:-20000}
 
-work=$(mktemp -d)
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY XSCREENSAVER_WINDOW
-xvfb="" listener=""
-cleanup() {
-    [ -n "$listener" ] && kill "$listener" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../x_bench_lib.sh"
 
 orrin_key='[HKEY_LOCAL_MACHINE\Software\Veltrane\ScreenSaver\Orrin1]
 "Speed"=dword:00000032
@@ -48,12 +37,7 @@ make_home() {  # make_home dir other-keys
 make_home "$work/alone" 0
 make_home "$work/beside" "$keys"
 
-fifo="$work/displayfd"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r num <"$fifo"
-export DISPLAY=":$num"
+start_xvfb 1280x720
 
 time_one() {  # time_one program config-home: milliseconds to the map
     local events="$work/events" t0 t1 pid line
