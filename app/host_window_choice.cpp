@@ -1,5 +1,6 @@
 #include "app/host_window_choice.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <string_view>
 
@@ -32,7 +33,7 @@ std::optional<uint32_t> ChooseHostWindow(const std::vector<std::string>& argumen
     if (at != arguments.end()) {
         const std::string id = AttachedWindowId(*at).value_or(at + 1 != arguments.end() ? *(at + 1) : std::string());
         const auto window = static_cast<uint32_t>(StrToInt(id));
-        if (window == 0 || !windowExists(window)) throw EWindowError("ウィンドウを作成できません");
+        if (window == 0 || !windowExists(window)) throw EWindowError(QT_TRANSLATE_NOOP("orrin", "ウィンドウを作成できません"));
         return window;
     }
     if (environmentValue && *environmentValue) {

@@ -64,10 +64,10 @@ TForm1::TForm1(const SaverStart& start)
     const XWindowId parent = previewMode ? previewParent : hostWindow;
     if (previewMode || parent != 0) {
         // Created as a child of the host's window: a handle that names no window fails the creation.
-        if (!IsWindow(parent)) throw EWindowError("ウィンドウを作成できません");
+        if (!IsWindow(parent)) throw EWindowError(QT_TRANSLATE_NOOP("orrin", "ウィンドウを作成できません"));
         winId();
         QWindow* host = QWindow::fromWinId(parent);
-        if (!host) throw EWindowError("ウィンドウを作成できません");
+        if (!host) throw EWindowError(QT_TRANSLATE_NOOP("orrin", "ウィンドウを作成できません"));
         windowHandle()->setParent(host);
         // A host that removes its window must never leave this process behind.
         hostWatcher_ = HostWindowWatcher::Create(parent);

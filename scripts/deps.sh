@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-private-dev qt6-qpa-plugins
+  qt6-tools-dev qt6-l10n-tools  # lrelease (and lupdate) for the translations
   libjpeg62-turbo-dev libxcb1-dev libxcb-shm0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic

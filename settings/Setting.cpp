@@ -5,11 +5,13 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
+#include <algorithm>
 #include <cstring>
 #include <span>
 
 #include "artwork/picture_set.h"
 #include "platform/core/geometry.h"
+#include "platform/core/translation.h"
 #include "platform/forms/application.h"
 #include "platform/imaging/bmp_reader.h"
 #include "settings/layer_choice.h"
@@ -49,6 +51,9 @@ QRect ToQRect(const TRect& r) { return QRect(r.left, r.top, r.Width(), r.Height(
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// A caption in the user's language.
+QString Caption(const char* original) { return QString::fromStdString(Translate("TForm2", original)); }
+
 // The proportional Japanese Gothic at a character height of 12 pixels, with
 // its metric-compatible stand-ins where it is not installed.
 QFont DialogFont() {
@@ -63,9 +68,14 @@ QFont DialogFont() {
 // round its line up by a pixel (ascent and descent each rounded up), so the
 // line sits on the box's bottom: the glyphs, which end above the descent,
 // then stay inside the box.
+//
+// A translated caption may be longer than the original the box was drawn
+// for: the box then grows to the right to hold it, as an auto-sized label does.
 QLabel* CreateLabel(QWidget* parent, const TRect& bounds, const char* caption) {
-    auto* label = new QLabel(Text(caption), parent);
-    label->setGeometry(ToQRect(bounds));
+    auto* label = new QLabel(Caption(caption), parent);
+    QRect box = ToQRect(bounds);
+    if (label->text() != Text(caption)) box.setWidth(std::max(box.width(), label->sizeHint().width()));
+    label->setGeometry(box);
     label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     label->setContentsMargins(0, 0, 0, 0);
     return label;
@@ -89,7 +99,7 @@ QLabel* CreatePicture(QWidget* parent, const TRect& bounds, std::span<const uint
 // A push button that is neither the default nor the cancel button: Return
 // and Space press it while it has the focus, and nothing presses it otherwise.
 QPushButton* CreateButton(QWidget* parent, const TRect& bounds, const char* caption) {
-    auto* button = new QPushButton(Text(caption), parent);
+    auto* button = new QPushButton(Caption(caption), parent);
     button->setGeometry(ToQRect(bounds));
     button->setAutoDefault(true);
     button->setDefault(false);
@@ -110,8 +120,9 @@ QSlider* CreateTrackBar(QWidget* parent, const TRect& bounds) {
 }
 
 TRadioGroup* CreateLayerGroup(QWidget* parent, const TRect& bounds, const char* caption) {
-    const QStringList items{Text("無し"), Text("少い"), Text("普通"), Text("多い")};
-    return new TRadioGroup(parent, ToQRect(bounds), Text(caption), items, 4);
+    const QStringList items{Caption(QT_TRANSLATE_NOOP("TForm2", "無し")), Caption(QT_TRANSLATE_NOOP("TForm2", "少い")),
+                            Caption(QT_TRANSLATE_NOOP("TForm2", "普通")), Caption(QT_TRANSLATE_NOOP("TForm2", "多い"))};
+    return new TRadioGroup(parent, ToQRect(bounds), Caption(caption), items, 4);
 }
 
 }  // namespace
@@ -135,20 +146,20 @@ TForm2::~TForm2() = default;
 
 // In the order of creation; the tab order follows the same order.
 void TForm2::CreateComponents() {
-    Label1 = CreateLabel(this, Bounds(28, 28, 115, 12), "画面の切り替わる時間");
-    Label2 = CreateLabel(this, Bounds(188, 28, 24, 12), "最小");
-    Label3 = CreateLabel(this, Bounds(456, 32, 24, 12), "最大");
-    Label4 = CreateLabel(this, Bounds(28, 80, 72, 12), "葉の落下速度");
-    Label5 = CreateLabel(this, Bounds(188, 80, 23, 12), "遅い");
-    Label6 = CreateLabel(this, Bounds(456, 84, 23, 12), "早い");
+    Label1 = CreateLabel(this, Bounds(28, 28, 115, 12), QT_TRANSLATE_NOOP("TForm2", "画面の切り替わる時間"));
+    Label2 = CreateLabel(this, Bounds(188, 28, 24, 12), QT_TRANSLATE_NOOP("TForm2", "最小"));
+    Label3 = CreateLabel(this, Bounds(456, 32, 24, 12), QT_TRANSLATE_NOOP("TForm2", "最大"));
+    Label4 = CreateLabel(this, Bounds(28, 80, 72, 12), QT_TRANSLATE_NOOP("TForm2", "葉の落下速度"));
+    Label5 = CreateLabel(this, Bounds(188, 80, 23, 12), QT_TRANSLATE_NOOP("TForm2", "遅い"));
+    Label6 = CreateLabel(this, Bounds(456, 84, 23, 12), QT_TRANSLATE_NOOP("TForm2", "早い"));
     Image1 = CreatePicture(this, Bounds(304, 264, 189, 53), DialogComponentBytes("Image1"));
     OK = CreateButton(this, Bounds(360, 148, 85, 25), "OK");
     TrackBar1 = CreateTrackBar(this, Bounds(224, 20, 217, 37));
-    Can = CreateButton(this, Bounds(360, 196, 85, 25), "キャンセル");
-    RG1 = CreateLayerGroup(this, Bounds(28, 120, 269, 57), "桜の葉\u3000大の有無と量");
+    Can = CreateButton(this, Bounds(360, 196, 85, 25), QT_TRANSLATE_NOOP("TForm2", "キャンセル"));
+    RG1 = CreateLayerGroup(this, Bounds(28, 120, 269, 57), QT_TRANSLATE_NOOP("TForm2", "桜の葉\u3000大の有無と量"));
     TrackBar2 = CreateTrackBar(this, Bounds(224, 72, 217, 37));
-    RG2 = CreateLayerGroup(this, Bounds(28, 192, 269, 57), "桜の葉\u3000中の有無と量");
-    RG3 = CreateLayerGroup(this, Bounds(28, 260, 269, 57), "桜の葉\u3000小の有無と量");
+    RG2 = CreateLayerGroup(this, Bounds(28, 192, 269, 57), QT_TRANSLATE_NOOP("TForm2", "桜の葉\u3000中の有無と量"));
+    RG3 = CreateLayerGroup(this, Bounds(28, 260, 269, 57), QT_TRANSLATE_NOOP("TForm2", "桜の葉\u3000小の有無と量"));
 
     QWidget* tabOrder[] = {OK, TrackBar1, Can, RG1, TrackBar2, RG2, RG3};
     for (size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);

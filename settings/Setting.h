@@ -2,6 +2,8 @@
 // The settings dialog: two sliders and three four-way radio groups over the
 // saver's settings, stored on OK and discarded otherwise.
 
+#include <QtGlobal>
+
 #include "platform/forms/form.h"
 #include "settings/saver_settings.h"
 
@@ -15,7 +17,7 @@ class TRadioGroup;
 
 // The first line of the box that OK shows when the store cannot be written;
 // the reason follows on the next.
-inline constexpr const char* kSettingsNotSaved = "設定を保存できませんでした。";
+inline constexpr const char* kSettingsNotSaved = QT_TRANSLATE_NOOP("orrin", "設定を保存できませんでした。");
 
 class TForm2 : public TForm {
     Q_OBJECT

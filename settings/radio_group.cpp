@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QRadioButton>
 #include <algorithm>
+#include <vector>
 
 namespace orrin {
 
@@ -49,20 +50,40 @@ void TRadioGroup::changeEvent(QEvent* event) {
 
 // The items fill the columns top to bottom, each column an equal share of the
 // width less the frame, the rows an equal share of the height below the
-// caption line.
+// caption line. Where an item's text would not fit its equal share (a longer
+// translation) but all fit side by side, each column gets what its widest
+// item needs and an equal part of what is left.
 void TRadioGroup::ArrangeButtons() {
     if (buttons_.empty()) return;
     const int count = Count();
     const int perColumn = (count + columns_ - 1) / columns_;
     const int textHeight = QFontMetrics(font()).height();
     const int rowsHeight = height() - textHeight - 5;
-    const int buttonWidth = (width() - 10) / columns_;
+    const int inner = width() - 10;
     const int buttonHeight = rowsHeight / perColumn;
     const int topMargin = textHeight + 1 + (rowsHeight % perColumn) / 2;
+    std::vector<int> columnWidth(static_cast<size_t>(columns_), inner / columns_);
+    std::vector<int> need(static_cast<size_t>(columns_), 0);
     for (int i = 0; i < count; ++i) {
-        const int left = (i / perColumn) * buttonWidth + 8;
-        const int top = (i % perColumn) * buttonHeight + topMargin;
-        Button(i)->setGeometry(left, top, buttonWidth, buttonHeight);
+        auto& n = need[static_cast<size_t>(i / perColumn)];
+        n = std::max(n, Button(i)->sizeHint().width());
+    }
+    int needed = 0;
+    bool cramped = false;
+    for (size_t c = 0; c < need.size(); ++c) {
+        needed += need[c];
+        cramped = cramped || need[c] > columnWidth[c];
+    }
+    if (cramped && needed <= inner) {
+        for (size_t c = 0; c < need.size(); ++c) columnWidth[c] = need[c] + (inner - needed) / columns_;
+    }
+    int left = 8;
+    for (int c = 0; c < columns_; ++c) {
+        for (int i = c * perColumn; i < std::min(count, (c + 1) * perColumn); ++i) {
+            const int top = (i % perColumn) * buttonHeight + topMargin;
+            Button(i)->setGeometry(left, top, columnWidth[static_cast<size_t>(c)], buttonHeight);
+        }
+        left += columnWidth[static_cast<size_t>(c)];
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <limits>
 
+#include "platform/core/translation.h"
 #include "platform/forms/application.h"
 #include "platform/storage/hive_file.h"
 #include "settings/layer_choice.h"
@@ -382,6 +383,52 @@ TEST_F(DialogTest, TheKeyboardAloneChangesTheValuesAndOKStoresThem) {
     Press(f, Qt::Key_Space);
     EXPECT_TRUE(f->Closed());
     EXPECT_EQ(Stored(), (SaverSettings{48, 0, 1, 0, 1, 0, 1, 2}));
+}
+
+// Under an English locale every caption is the English one, and the longer
+// texts still fit: each label inside the client area and clear of the
+// controls beside it, each caption inside its button or group.
+TEST_F(DialogTest, InEnglishEveryCaptionIsTranslatedAndFits) {
+    SelectLanguage("en_GB.UTF-8");
+    TForm2* f = Open();
+    SelectLanguage("C");
+    const std::pair<QWidget*, const char*> captions[] = {
+        {f->Label1, "Time between pictures"}, {f->Label2, "Min"},  {f->Label3, "Max"},
+        {f->Label4, "Petal fall speed"},      {f->Label5, "Slow"}, {f->Label6, "Fast"},
+        {f->OK, "OK"},                        {f->Can, "Cancel"},  {f->RG1, "Large cherry petals"},
+        {f->RG2, "Medium cherry petals"},     {f->RG3, "Small cherry petals"},
+    };
+    const QFontMetrics m(f->font());
+    for (const auto& [widget, caption] : captions) {
+        std::string shown;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            shown = Str(label->text());
+            EXPECT_LE(m.horizontalAdvance(label->text()), label->width()) << caption;
+            EXPECT_TRUE(f->rect().contains(label->geometry())) << caption;
+            for (QObject* child : f->children()) {
+                auto* other = qobject_cast<QWidget*>(child);
+                if (other && other != label) {
+                    EXPECT_FALSE(label->geometry().intersects(other->geometry())) << caption;
+                }
+            }
+        }
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            shown = Str(button->text());
+            EXPECT_LE(m.horizontalAdvance(button->text()) + 8, button->width()) << caption;
+        }
+        if (auto* group = qobject_cast<TRadioGroup*>(widget)) {
+            shown = Str(group->title());
+            EXPECT_LE(QFontMetrics(group->font()).horizontalAdvance(group->title()) + 16, group->width());
+            const char* items[] = {"None", "Few", "Normal", "Many"};
+            for (int i = 0; i < group->Count(); ++i) {
+                EXPECT_EQ(Str(group->Button(i)->text()), items[i]);
+                EXPECT_LE(group->Button(i)->sizeHint().width(), group->Button(i)->width()) << items[i];
+            }
+        }
+        EXPECT_EQ(shown, caption);
+    }
+    EXPECT_EQ(f->size(), QSize(507, 333));
+    EXPECT_EQ(Str(f->windowTitle()), "Form2");
 }
 
 TEST_F(DialogTest, ReturnPressesTheFocusedButton) {
