@@ -13,6 +13,12 @@ Mode SelectMode(const char* firstArgument) {
     return Mode::Saver;
 }
 
+bool NamesXDisplay(const std::vector<std::string>& arguments) {
+    for (size_t i = 0; i + 1 < arguments.size(); ++i)
+        if (arguments[i] == "-display" || arguments[i] == "--display") return true;
+    return false;
+}
+
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments, const char* saverWindowVariable,
                             const std::function<bool(uint32_t)>& windowExists) {
     const auto argument = [&](size_t n) { return n <= arguments.size() ? arguments[n - 1] : std::string(); };

@@ -15,6 +15,10 @@ enum class Mode { Saver, Settings, Preview };
 // The mode that the first argument selects: its second character, lower-cased.
 Mode SelectMode(const char* firstArgument);
 
+// Whether the toolkit's -display (or --display) option names an X display;
+// the toolkit takes both words out of the list before the mode is read.
+[[nodiscard]] bool NamesXDisplay(const std::vector<std::string>& arguments);
+
 struct CommandLine {
     Mode mode = Mode::Saver;
     // For the saver window. The preview's rectangle is read by start-up once

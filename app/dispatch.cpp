@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/host_window_choice.h"
+#include "app/information.h"
 #include "platform/core/strings.h"
 #include "platform/core/window_system.h"
 #include "platform/forms/application.h"
@@ -19,13 +20,21 @@
 namespace orrin {
 
 int RunOrrin(int& argc, char** argv) {
+    const std::vector<std::string> commandLine(argv + std::min(argc, 1), argv + argc);
+    // Answered before any display is opened: it works without one.
+    if (const auto what = RequestedInformation(commandLine)) {
+        std::fputs(InformationText(*what).c_str(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
     auto& app = Application();
     try {
         // The preview and a daemon's window are X windows: those runs need X.
-        const std::vector<std::string> commandLine(argv + std::min(argc, 1), argv + argc);
         const Mode mode = SelectMode(argc > 1 ? argv[1] : nullptr);
-        ChooseWindowSystem(mode == Mode::Preview || (mode == Mode::Saver && (HostWindowOnCommandLine(commandLine) ||
-                                                                             std::getenv("XSCREENSAVER_WINDOW"))));
+        // So does a run that names its X display.
+        ChooseWindowSystem(NamesXDisplay(commandLine) || mode == Mode::Preview ||
+                           (mode == Mode::Saver && (HostWindowOnCommandLine(commandLine) ||
+                                                    std::getenv("XSCREENSAVER_WINDOW"))));
         app.Initialize(argc, argv);
         std::vector<std::string> arguments;
         for (int i = 1; i <= ParamCount(); ++i) arguments.push_back(ParamStr(i));

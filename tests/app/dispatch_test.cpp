@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "app/information.h"
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
 #include "settings/Setting.h"
@@ -78,6 +79,47 @@ TEST_F(DispatchTest, ADaemonWindowThatNamesNoWindowIsAnErrorLineNotABox) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), line) << args.back();
         EXPECT_TRUE(boxes.empty());
     }
+}
+
+// Usage and version are answered on standard output, with status 0, before
+// anything else happens: no box, no window, and no display needed.
+TEST_F(DispatchTest, HelpAndVersionArePrintedAndEndTheRun) {
+    const struct {
+        std::vector<std::string> args;
+        const char* start;  // what the output begins with
+    } cases[] = {
+        {{"--help"}, "Usage: orrin [/s]"},
+        {{"-h"}, "Usage: orrin [/s]"},
+        {{"--version"}, "orrin 1."},
+        {{"-V", "/c"}, "orrin 1."},
+    };
+    for (const auto& [args, start] : cases) {
+        boxes.clear();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(args, false), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << args.front();
+        EXPECT_TRUE(out.starts_with(start)) << args.front() << ": " << out;
+        EXPECT_TRUE(out.ends_with("\n")) << args.front();
+        EXPECT_EQ(Application().MainForm(), nullptr) << args.front();
+        EXPECT_TRUE(boxes.empty()) << args.front();
+    }
+}
+
+// Only the first argument, and only these exact words: everything else still
+// picks a mode by its second character.
+TEST(RequestedInformation, OnlyTheFourWordsAsTheFirstArgument) {
+    const std::pair<std::vector<std::string>, std::optional<Information>> cases[] = {
+        {{"--help"}, Information::Usage},         {{"-h"}, Information::Usage},
+        {{"--version"}, Information::Version},    {{"-V"}, Information::Version},
+        {{"-H"}, std::nullopt},                   {{"-v"}, std::nullopt},
+        {{"-help"}, std::nullopt},                {{"--help=1"}, std::nullopt},
+        {{"--versions"}, std::nullopt},           {{"/s", "--help"}, std::nullopt},
+        {{"/c", "-V"}, std::nullopt},             {{}, std::nullopt},
+    };
+    for (const auto& [args, what] : cases)
+        EXPECT_EQ(RequestedInformation(args), what) << (args.empty() ? "(none)" : args.front());
 }
 
 TEST_F(DispatchTest, SettingsModeOpensTheDialog) {
