@@ -14,13 +14,16 @@
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/core/clock.h"
 #include "platform/core/exception.h"
 #include "platform/core/strings.h"
+#include "platform/core/translation.h"
 #include "platform/forms/form.h"
 #include "platform/forms/session_bus.h"
+#include "platform/forms/toolkit_notes.h"
 #include "platform/x11/display_connection.h"
 
 namespace orrin {
@@ -60,7 +63,10 @@ void OnContinue(int) {
     lastAwake.store(now);
 }
 
-bool HasDisplay() {
+// The environment names a display, or the toolkit's -display option does.
+bool HasDisplay(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-display") == 0 || std::strcmp(argv[i], "--display") == 0) return true;
     return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
@@ -118,10 +124,14 @@ void TApplication::Initialize(int& argc, char** argv) {
     SetArguments(argc, argv);
     if (argc > 0 && argv[0]) title_ = std::filesystem::path(argv[0]).stem().string();
     CatchTerminationSignals();
+    DropToolkitNotesNobodyCaused();
     if (!QCoreApplication::instance()) {
-        if (!HasDisplay()) throw Exception("ディスプレイを開けません");
+        if (!HasDisplay(argc, argv)) throw Exception(QT_TRANSLATE_NOOP("orrin", "ディスプレイを開けません"));
         KeepFromLaunchingSessionBus();
         qt_ = std::make_unique<QApplication>(argc, argv);
+        // Qt took its own options (-display and the like) out of the list;
+        // what is left is the program's.
+        SetArguments(argc, argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);
     ending_ = false;
@@ -233,7 +243,7 @@ void TApplication::MainFormClosed() { Terminate(); }
 void TApplication::ShowException(const std::exception& e) { ShowErrorText(e.what()); }
 
 void TApplication::ShowErrorText(const std::string& message) {
-    const std::string text = WithFullStop(message);
+    const std::string text = WithFullStop(TranslateMessage(message));
     if (messageBoxHook_ && !unattended_ && !ending_) {
         messageBoxHook_(MessageBoxKind::Error, title_, text);
         return;
@@ -241,7 +251,8 @@ void TApplication::ShowErrorText(const std::string& message) {
     RunBox(MessageBoxKind::Error, text);
 }
 
-void TApplication::ShowMessage(const std::string& text) {
+void TApplication::ShowMessage(const std::string& message) {
+    const std::string text = TranslateMessage(message);
     if (messageBoxHook_ && !unattended_ && !ending_) {
         messageBoxHook_(MessageBoxKind::Plain, title_, text);
         return;

@@ -1,0 +1,15 @@
+#pragma once
+// Lines that Qt writes on standard error although nothing is wrong and the
+// user did nothing to cause them. Screen-saver daemons collect a saver's
+// standard error in their logs, where such lines read as faults.
+
+namespace orrin {
+
+// From now on, Qt's note that the session gives no runtime folder
+// (XDG_RUNTIME_DIR) is dropped: daemons started from an X session's start-up
+// file often run without one, and Qt then quietly uses a folder of its own.
+// Every other message of Qt goes where it went before. Calling it again does
+// nothing more.
+void DropToolkitNotesNobodyCaused();
+
+}  // namespace orrin
