@@ -1,11 +1,13 @@
 // orrin-painter --out DIR [--strips-only] [--quality N]
+// orrin-painter --icons DIR
 //
 // Paints the picture set and writes it into DIR: Image1.jpg .. Image10.jpg,
 // Imagem.bmp, kaede0.bmp .. kaede2.bmp and banner.bmp. Everything is painted
 // from fixed seeds, so a second run writes the same pictures; the strips are
 // rasterised in integer arithmetic and come out identical to the byte.
 // Without --quality one JPEG quality is chosen for all ten photographs so that
-// together they come to about 1.2 MB.
+// together they come to about 1.2 MB. --icons writes the program's icon as
+// DIR/hicolor/<size>x<size>/apps/orrin.png instead.
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +23,7 @@
 
 #include "tools/painter/banner.h"
 #include "tools/painter/bmp_writer.h"
+#include "tools/painter/icon.h"
 #include "tools/painter/jpeg_writer.h"
 #include "tools/painter/leaf_strip.h"
 #include "tools/painter/photographs.h"
@@ -33,6 +36,7 @@ constexpr size_t kPhotographBudget = 1'200'000;  // bytes for all ten together
 
 struct Options {
     std::filesystem::path out;
+    std::filesystem::path icons;
     bool stripsOnly = false;
     std::optional<int> quality;
 };
@@ -43,6 +47,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--out" && i + 1 < argc) {
             options.out = argv[++i];
+        } else if (arg == "--icons" && i + 1 < argc) {
+            options.icons = argv[++i];
         } else if (arg == "--strips-only") {
             options.stripsOnly = true;
         } else if (arg == "--quality" && i + 1 < argc) {
@@ -52,7 +58,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (options.out.empty()) return std::nullopt;
+    if (options.out.empty() == options.icons.empty()) return std::nullopt;
     return options;
 }
 
@@ -61,6 +67,18 @@ void Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!file) throw std::runtime_error("cannot write " + path.string());
     std::printf("%-14s %8zu bytes\n", path.filename().c_str(), bytes.size());
+}
+
+void WriteIcons(const std::filesystem::path& dir) {
+    for (const int32_t side : kIconSizes) {
+        const std::string size = std::to_string(side) + "x" + std::to_string(side);
+        const std::filesystem::path folder = dir / "hicolor" / size / "apps";
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file = folder / "orrin.png";
+        if (!PaintIcon(side).save(QString::fromStdString(file.string()), "PNG"))
+            throw std::runtime_error("cannot write " + file.string());
+        std::printf("%-14s %8ju bytes\n", (size + " icon").c_str(), static_cast<uintmax_t>(std::filesystem::file_size(file)));
+    }
 }
 
 void WriteStrips(const std::filesystem::path& dir) {
@@ -112,12 +130,17 @@ int main(int argc, char** argv) {
     using namespace orrin::painter;
     const auto options = ParseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: orrin-painter --out DIR [--strips-only] [--quality 1..100]\n");
+        std::fprintf(stderr, "usage: orrin-painter --out DIR [--strips-only] [--quality 1..100]\n"
+                             "       orrin-painter --icons DIR\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     try {
+        if (!options->icons.empty()) {
+            WriteIcons(options->icons);
+            return 0;
+        }
         std::filesystem::create_directories(options->out);
         WriteStrips(options->out);
         if (!options->stripsOnly) {
