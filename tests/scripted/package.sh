@@ -3,7 +3,9 @@
 # file where the daemons look, dependencies found from the program's
 # libraries, Qt's Wayland plugin recommended, a manual page that reads
 # cleanly, and nothing that Debian's package checker calls an error or a
-# warning; unpacked, its program shows the saver.
+# warning, nor at the pedantic level; its program stripped, its debug
+# information in the orrin-dbgsym package; an icon, a licence; unpacked, its
+# program shows the saver.
 build=$1 pictures=$2 cpack=${3:-cpack}
 source "$(dirname "$0")/lib.sh"
 command -v lintian >/dev/null || fail "lintian is missing"
@@ -15,7 +17,8 @@ deb="$WORK/pkg/orrin_${version}_amd64.deb"
 dpkg-deb -c "$deb" | awk '{ print $6 $7 $8 }' >"$WORK/contents"
 for f in ./usr/bin/orrin './usr/libexec/xscreensaver/orrin->../../bin/orrin' ./usr/share/xscreensaver/config/orrin.xml \
          ./usr/share/applications/orrin-settings.desktop ./usr/share/applications/screensavers/orrin.desktop \
-         ./usr/share/man/man6/orrin.6.gz ./usr/share/doc/orrin/copyright ./usr/share/doc/orrin/changelog.gz; do
+         ./usr/share/man/man6/orrin.6.gz ./usr/share/doc/orrin/copyright ./usr/share/doc/orrin/changelog.gz \
+         ./usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/orrin.png; do
     grep -qxF "$f" "$WORK/contents" || fail "the package lacks $f: $(cat "$WORK/contents")"
 done
 grep -v '^./usr/' "$WORK/contents" | grep -v '^\./$' && fail "files outside /usr"
@@ -26,12 +29,38 @@ done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "fonts-ipafont-gothic, qt6-wayland" ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 
 # Debian's checks: policy, hardening, stripping, compression, copyright,
-# changelog. Some hardening tags (no bind-now) are only notes, so those count too.
-lintian --fail-on error,warning --display-info "$deb" >"$WORK/lintian.txt" 2>&1 || { cat "$WORK/lintian.txt"; fail "lintian"; }
-if grep -E '^([EW]: |I: [^ ]+ hardening-)' "$WORK/lintian.txt"; then fail "lintian reports errors, warnings or hardening faults"; fi
+# changelog, desktop entries. Some hardening tags (no bind-now) are only
+# notes, so those count too.
+lintian --fail-on error,warning,pedantic --pedantic --display-info "$deb" >"$WORK/lintian.txt" 2>&1 ||
+    { cat "$WORK/lintian.txt"; fail "lintian"; }
+if grep -E '^([EWP]: |I: [^ ]+ hardening-)' "$WORK/lintian.txt"; then fail "lintian reports errors, warnings, pedantic tags or hardening faults"; fi
 
 root="$WORK/root"
 dpkg -x "$deb" "$root"
+# Stripped to what runs: no debug sections, no compiler notes.
+sections=$(readelf -SW "$root/usr/bin/orrin")
+if grep -E ' \.(comment|debug_[a-z]+) ' <<<"$sections"; then fail "the packaged program keeps sections it does not need"; fi
+echo "packaged program: $(stat -c %s "$root/usr/bin/orrin") bytes"
+# The debug information in a package of its own, found by the program's build id.
+dbgsym="$WORK/pkg/orrin-dbgsym_${version}_amd64.ddeb"
+[ -f "$dbgsym" ] || fail "no $(basename "$dbgsym"): $(ls "$WORK/pkg")"
+build_id=$(readelf -n "$root/usr/bin/orrin" | sed -n 's/^ *Build ID: //p')
+[ -n "$build_id" ] || fail "the program has no build id"
+dpkg-deb -c "$dbgsym" | grep -q "/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug$" ||
+    fail "orrin-dbgsym lacks the debug file of build id $build_id: $(dpkg-deb -c "$dbgsym")"
+
+# The licence, in the machine-readable form, and the entries' icon and keywords.
+copyright="$root/usr/share/doc/orrin/copyright"
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" || fail "copyright: not machine-readable"
+grep -qx 'License: Expat' "$copyright" || fail "copyright: no MIT (Expat) licence"
+for entry in "$root/usr/share/applications/orrin-settings.desktop" "$root/usr/share/applications/screensavers/orrin.desktop"; do
+    grep -qx 'Icon=orrin' "$entry" || fail "$(basename "$entry"): no Icon=orrin"
+    grep -q '^Keywords=.' "$entry" || fail "$(basename "$entry"): no Keywords"
+done
+for icon in "$root"/usr/share/icons/hicolor/*/apps/orrin.png; do
+    size=$(basename "$(dirname "$(dirname "$icon")")")
+    [ "$(identify -format '%wx%h %[channels]' "$icon")" = "$size srgba" ] || fail "$icon: $(identify -format '%wx%h %[channels]' "$icon")"
+done
 zcat "$root/usr/share/man/man6/orrin.6.gz" | mandoc -T lint -W warning || fail "the manual page has faults"
 # The changelog's latest entry is this version.
 latest=$(zcat "$root/usr/share/doc/orrin/changelog.gz" | sed -n '1s/^orrin (\(.*\)) .*/\1/p')
@@ -39,6 +68,10 @@ latest=$(zcat "$root/usr/share/doc/orrin/changelog.gz" | sed -n '1s/^orrin (\(.*
 MANWIDTH=80 man -l "$root/usr/share/man/man6/orrin.6.gz" 2>"$WORK/man.err" >"$WORK/man.txt" || fail "man cannot read the page"
 [ ! -s "$WORK/man.err" ] || fail "man: $(cat "$WORK/man.err")"
 grep -q XSCREENSAVER_WINDOW "$WORK/man.txt" || fail "the manual page does not tell how daemons start it"
+grep -q -- '--help' "$WORK/man.txt" || fail "the manual page does not tell of --help"
+# Usage and version without any display.
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/orrin" --version)" = "orrin $version" ] || fail "--version"
+env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/orrin" -h | grep -q '^Usage: orrin' || fail "-h"
 
 # The unpacked program, started through the daemons' link, shows the saver: Image1 on the whole screen.
 size=640x480
