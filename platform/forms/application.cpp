@@ -24,6 +24,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/session_bus.h"
 #include "platform/forms/toolkit_notes.h"
+#include "platform/wayland/connection_loss.h"
 #include "platform/x11/display_connection.h"
 
 namespace orrin {
@@ -139,6 +140,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     openBoxes_.clear();
     InstallSignalHandlers();
     EndWithStatusZeroWhenTheDisplayGoes();
+    EndWithStatusZeroWhenTheCompositorGoes();
 }
 
 void TApplication::InstallSignalHandlers() {
