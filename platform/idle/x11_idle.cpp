@@ -23,12 +23,20 @@ xcb_sync_counter_t FindIdleCounter(xcb_connection_t* c) {
     XcbReply<xcb_sync_list_system_counters_reply_t> list(
         xcb_sync_list_system_counters_reply(c, xcb_sync_list_system_counters(c), nullptr));
     if (!list) return XCB_NONE;
-    for (auto it = xcb_sync_list_system_counters_counters_iterator(list.get()); it.rem;
-         xcb_sync_systemcounter_next(&it)) {
-        const int length = xcb_sync_systemcounter_name_length(it.data);
-        if (length == 8 && std::memcmp(xcb_sync_systemcounter_name(it.data), "IDLETIME", 8) == 0) {
-            return it.data->counter;
-        }
+    // Read by hand: libxcb's iterator over this list forgets that each entry
+    // is padded to four bytes, and reads every name after the first askew.
+    const auto* at = reinterpret_cast<const uint8_t*>(list.get() + 1);
+    const uint8_t* end = at + list->length * 4u;
+    for (uint32_t i = 0; i < list->counters_len; ++i) {
+        constexpr size_t kHead = 14;  // counter, resolution, name length on the wire
+        if (static_cast<size_t>(end - at) < kHead) break;
+        xcb_sync_systemcounter_t head;
+        std::memcpy(&head, at, kHead);
+        const size_t entry = (kHead + head.name_len + 3) & ~size_t{3};
+        if (static_cast<size_t>(end - at) < kHead + head.name_len) break;
+        if (head.name_len == 8 && std::memcmp(at + kHead, "IDLETIME", 8) == 0) return head.counter;
+        if (static_cast<size_t>(end - at) < entry) break;
+        at += entry;
     }
     return XCB_NONE;
 }
