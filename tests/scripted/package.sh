@@ -15,7 +15,8 @@ deb="$WORK/pkg/orrin_${version}_amd64.deb"
 dpkg-deb -c "$deb" | awk '{ print $6 $7 $8 }' >"$WORK/contents"
 for f in ./usr/bin/orrin './usr/libexec/xscreensaver/orrin->../../bin/orrin' ./usr/share/xscreensaver/config/orrin.xml \
          ./usr/share/applications/orrin-settings.desktop ./usr/share/applications/screensavers/orrin.desktop \
-         ./usr/share/man/man6/orrin.6.gz ./usr/share/doc/orrin/copyright ./usr/share/doc/orrin/changelog.gz; do
+         ./usr/share/man/man6/orrin.6.gz ./usr/share/doc/orrin/copyright ./usr/share/doc/orrin/changelog.gz \
+         ./usr/bin/orrin-idle ./usr/share/man/man6/orrin-idle.6.gz; do
     grep -qxF "$f" "$WORK/contents" || fail "the package lacks $f: $(cat "$WORK/contents")"
 done
 grep -v '^./usr/' "$WORK/contents" | grep -v '^\./$' && fail "files outside /usr"
@@ -33,6 +34,7 @@ if grep -E '^([EW]: |I: [^ ]+ hardening-)' "$WORK/lintian.txt"; then fail "linti
 root="$WORK/root"
 dpkg -x "$deb" "$root"
 zcat "$root/usr/share/man/man6/orrin.6.gz" | mandoc -T lint -W warning || fail "the manual page has faults"
+zcat "$root/usr/share/man/man6/orrin-idle.6.gz" | mandoc -T lint -W warning || fail "orrin-idle's manual page has faults"
 # The changelog's latest entry is this version.
 latest=$(zcat "$root/usr/share/doc/orrin/changelog.gz" | sed -n '1s/^orrin (\(.*\)) .*/\1/p')
 [ "$latest" = "$version" ] || fail "the changelog's latest entry is ${latest:-unreadable}, the package $version"
