@@ -119,6 +119,8 @@ int RunIdleWatch(std::chrono::milliseconds timeout, const std::string& saver_pro
             const PollRequest on_bus = bus->BeforePoll();
             fds.push_back({on_bus.fd, on_bus.events, 0});
         }
+        // What the sources handled while getting ready is acted on before sleeping.
+        if (!changes.empty() || released) continue;
         if (poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR) continue;
             std::perror("orrin-idle: poll");

@@ -16,7 +16,10 @@ public:
     bool Watch(std::chrono::milliseconds timeout) {
         sd_bus* bus = bus_.get();
         sd_bus_slot* slot = nullptr;
-        if (sd_bus_match_signal(bus, &slot, kService, kPath, kInterface, "WatchFired", &GnomeIdle::OnFired, this) < 0)
+        // The monitor sends WatchFired to the watch's owner alone, from its
+        // unique name: a match on the service's well-known name would never
+        // see it. Watch ids tell the monitor's signals from any other's.
+        if (sd_bus_match_signal(bus, &slot, nullptr, kPath, kInterface, "WatchFired", &GnomeIdle::OnFired, this) < 0)
             return false;
         fired_slot_.reset(slot);
         const std::string owner_rule =

@@ -25,7 +25,8 @@ struct PollRequest {
 class PollSource {
 public:
     virtual ~PollSource() = default;
-    // Sends what is queued and says what to wait for.
+    // Sends what is queued and says what to wait for; may handle what was
+    // already read, so listeners can be called here too.
     [[nodiscard]] virtual PollRequest BeforePoll() = 0;
     // Reads and handles what came; false once the connection is gone.
     [[nodiscard]] virtual bool AfterPoll(short revents) = 0;

@@ -15,6 +15,11 @@ bool SessionBus::HasOwner(const char* name) const {
 }
 
 PollRequest SessionBus::BeforePoll() {
+    // Messages read while waiting for a method's reply sit in sd-bus's own
+    // queue, and while any do it asks for no input at all: handled first,
+    // so that the poll waits for what is really still to come.
+    while (sd_bus_process(bus_.get(), nullptr) > 0) {
+    }
     sd_bus_flush(bus_.get());
     const int events = sd_bus_get_events(bus_.get());
     return {sd_bus_get_fd(bus_.get()), static_cast<short>(events < 0 ? 0 : events)};

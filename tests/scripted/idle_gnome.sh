@@ -44,6 +44,7 @@ grep -q "watching GNOME's idle monitor" "$WORK/idle.err" || fail "the idle sourc
 kill -TERM "$IDLE"
 expect_exit "$IDLE_SHELL" 20 0 "orrin-idle on SIGTERM"
 expect_gone "$SAVER" "the saver outlived orrin-idle"
+XDG_RUNTIME_DIR=$RUN nothing_left
 
 # The compositor goes: the session is over.
 start_idle_as_user --timeout 2s
@@ -52,4 +53,4 @@ kill "$MUTTER_PID"
 expect_exit "$IDLE_SHELL" 20 0 "orrin-idle when the compositor went"
 expect_gone "$SAVER" "the saver outlived the session"
 wait "$MUTTER_SESSION" 2>/dev/null || true; MUTTER_SESSION=""
-XDG_RUNTIME_DIR=$RUN nothing_left
+no_process_left

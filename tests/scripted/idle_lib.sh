@@ -40,12 +40,16 @@ expect_gone() {
 }
 # nothing_left: no saver of this test's programs, and the runtime folder as
 # it was when runtime_snapshot was taken (others, a bus or a compositor, keep files there).
-runtime_snapshot() { RUNTIME_BEFORE=$(ls -A "$XDG_RUNTIME_DIR"); }
-RUNTIME_BEFORE=""
-nothing_left() {
+no_process_left() {
     local left
     left=$(pgrep -f "^$IDLE_BIN/" || true)
     [ -z "$left" ] || fail "left running: $(ps -o pid=,args= -p $left)"
+}
+runtime_snapshot() { RUNTIME_BEFORE=$(ls -A "$XDG_RUNTIME_DIR"); }
+RUNTIME_BEFORE=""
+nothing_left() {
+    no_process_left
+    local left
     left=$(ls -A "$XDG_RUNTIME_DIR")
     [ "$left" = "$RUNTIME_BEFORE" ] || fail "the runtime folder held ${RUNTIME_BEFORE:-nothing}, now ${left:-nothing}"
 }
