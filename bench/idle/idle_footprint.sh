@@ -44,9 +44,10 @@ kill "$watch"; wait "$watch" || true
 results=()
 for _ in $(seq "$runs"); do
     xdotool key shift  # the idle time starts now
-    line=$("$probe" $((1920 / 2 - 8)) $((1080 / 2 - 8)) 16 1000 500 -- "$bin/orrin-idle" --timeout 2s 2>/dev/null)
+    line=$("$probe" $((1920 / 2 - 8)) $((1080 / 2 - 8)) 16 1000 500 -- "$bin/orrin-idle" --timeout 2s 2>"$work/probe.err") ||
+        { cat "$work/probe.err" >&2; exit 1; }
     ms=${line%% *}
-    results+=($((ms - 2000)))
+    results+=("$(awk -v m="$ms" 'BEGIN { printf "%.1f", m - 2000 }')")
 done
 sorted=($(printf '%s\n' "${results[@]}" | sort -n))
 echo "the photograph on the screen after the idle time ran out, ms: ${results[*]} (best ${sorted[0]}, median ${sorted[$((runs / 2))]})"
