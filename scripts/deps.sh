@@ -13,6 +13,10 @@ packages=(
   dpkg-dev file mandoc man-db lintian
   dbus-x11  # dbus-launch: what a bare Qt program would autolaunch, so the test can see it
   sway grim wtype xwayland qt6-wayland libwayland-bin libwayland-dev wayland-protocols
+  # orrin-idle: the X server's idle counter, the session bus, KDE's idle protocol;
+  # its tests run GNOME's compositor headless on a private bus, and check the autostart entry
+  libxcb-sync-dev libsystemd-dev plasma-wayland-protocols
+  mutter dbus-daemon dbus-bin desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

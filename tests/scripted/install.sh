@@ -6,7 +6,7 @@ prefix="$WORK/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/orrin libexec/xscreensaver/orrin share/xscreensaver/config/orrin.xml \
          share/applications/orrin-settings.desktop share/applications/screensavers/orrin.desktop \
-         share/man/man6/orrin.6.gz; do
+         share/man/man6/orrin.6.gz bin/orrin-idle share/man/man6/orrin-idle.6.gz; do
     [ -e "$prefix/$f" ] || fail "missing $f"
 done
 [ -x "$prefix/libexec/xscreensaver/orrin" ] || fail "the saver program link does not lead to the program"

@@ -18,7 +18,8 @@ dpkg-deb -c "$deb" | awk '{ print $6 $7 $8 }' >"$WORK/contents"
 for f in ./usr/bin/orrin './usr/libexec/xscreensaver/orrin->../../bin/orrin' ./usr/share/xscreensaver/config/orrin.xml \
          ./usr/share/applications/orrin-settings.desktop ./usr/share/applications/screensavers/orrin.desktop \
          ./usr/share/man/man6/orrin.6.gz ./usr/share/doc/orrin/copyright ./usr/share/doc/orrin/changelog.gz \
-         ./usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/orrin.png; do
+         ./usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/orrin.png \
+         ./usr/bin/orrin-idle ./usr/share/man/man6/orrin-idle.6.gz; do
     grep -qxF "$f" "$WORK/contents" || fail "the package lacks $f: $(cat "$WORK/contents")"
 done
 grep -v '^./usr/' "$WORK/contents" | grep -v '^\./$' && fail "files outside /usr"
@@ -62,6 +63,7 @@ for icon in "$root"/usr/share/icons/hicolor/*/apps/orrin.png; do
     [ "$(identify -format '%wx%h %[channels]' "$icon")" = "$size srgba" ] || fail "$icon: $(identify -format '%wx%h %[channels]' "$icon")"
 done
 zcat "$root/usr/share/man/man6/orrin.6.gz" | mandoc -T lint -W warning || fail "the manual page has faults"
+zcat "$root/usr/share/man/man6/orrin-idle.6.gz" | mandoc -T lint -W warning || fail "orrin-idle's manual page has faults"
 # The changelog's latest entry is this version.
 latest=$(zcat "$root/usr/share/doc/orrin/changelog.gz" | sed -n '1s/^orrin (\(.*\)) .*/\1/p')
 [ "$latest" = "$version" ] || fail "the changelog's latest entry is ${latest:-unreadable}, the package $version"
