@@ -115,6 +115,40 @@ TEST_F(HiveFileTest, ALineThatCannotBeReadIsKeptAndReportedOnce) {
     EXPECT_EQ(FilesBeside(), (std::vector<std::string>{"system.reg", "system.reg.lock"}));
 }
 
+// What is reported of unreadable lines: a few, escaped so that a NUL or a CR
+// shows, cut short between characters; of thousands, one line says how many more.
+TEST_F(HiveFileTest, UnreadableLinesAreReportedFewAndEscaped) {
+    const std::string head = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n";
+    std::string many;
+    for (int i = 0; i < 5000; ++i) many += "odd " + std::to_string(i) + "\n";
+    std::string japanese;
+    for (int i = 0; i < 40; ++i) japanese += "桜";  // three bytes each
+    struct Case {
+        const char* what;
+        std::string lines;  // after the head, from line 3
+        std::vector<std::string> reported;  // after "<file>:"
+    };
+    const Case cases[] = {
+        {"a line of NULs", std::string(4, '\0') + "\n", {"3: cannot be read, kept as it stands: \\x00\\x00\\x00\\x00"}},
+        {"CRs, a tab and an escape inside", "\"A\"=dword:\r\t1\x1b[2J\r\r\n",
+         {"3: cannot be read, kept as it stands: \"A\"=dword:\\r\\t1\\x1b[2J"}},
+        {"a long line", japanese + "\n", {"3: cannot be read, kept as it stands: " + japanese.substr(0, 81) + "..."}},
+        {"thousands", many,
+         {"3: cannot be read, kept as it stands: odd 0", "4: cannot be read, kept as it stands: odd 1",
+          "5: cannot be read, kept as it stands: odd 2", " 4997 more lines cannot be read, kept as they stand"}},
+    };
+    for (const auto& c : cases) {
+        // Reports are made once a process per text: each case has a file of its own.
+        const HiveFile file(home.Path() / (std::string(c.what) + ".reg"));
+        test::WriteFile(file.Path(), head + c.lines);
+        reports.clear();
+        EXPECT_EQ(file.Read().state, HiveFile::State::Ok) << c.what;
+        std::vector<std::string> expected;
+        for (const auto& r : c.reported) expected.push_back(file.Path().string() + ":" + r);
+        EXPECT_EQ(reports, expected) << c.what;
+    }
+}
+
 // Over the size limit the file is not read; the first write keeps it aside, never deletes it.
 TEST_F(HiveFileTest, AHugeFileIsKeptAsideUnread) {
     test::WriteFile(hive.Path(), "REGEDIT4\n");
