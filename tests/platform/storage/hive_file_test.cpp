@@ -1,5 +1,7 @@
 #include "platform/storage/hive_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +149,20 @@ TEST_F(HiveFileTest, UnreadableLinesAreReportedFewAndEscaped) {
         for (const auto& r : c.reported) expected.push_back(file.Path().string() + ":" + r);
         EXPECT_EQ(reports, expected) << c.what;
     }
+}
+
+// A lock that another process keeps past the limit fails the write, with the
+// reason, instead of a wait without end; the file stays as it was.
+TEST_F(HiveFileTest, ALockHeldTooLongFailsTheWrite) {
+    test::WriteFile(hive.Path(), "REGEDIT4\n");
+    const int held = ::open((hive.Path().string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);  // another open of the file: as another process's lock
+    EXPECT_EQ(hive.Update([](HiveDocument& d) { d.CreateKey(kKey); }).failure,
+              hive.Path().string() + ".lock: held by another process for over 3 s");
+    ::close(held);
+    EXPECT_EQ(test::ReadFile(hive.Path()), "REGEDIT4\n");
+    EXPECT_TRUE(hive.Update([](HiveDocument& d) { d.CreateKey(kKey); }));
 }
 
 // Over the size limit the file is not read; the first write keeps it aside, never deletes it.
