@@ -71,16 +71,24 @@ void MakeGraceTimer() {
     if (::timer_create(CLOCK_MONOTONIC, &event, &graceTimer) == 0) graceTimerMade.store(true);
 }
 
-}  // namespace
-
-void CatchTerminationSignals() {
+// A signal that comes while the toolkit is still starting waits in the pipe
+// for the main loop instead of killing the process.
+void InstallTerminationHandlers() {
     if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    MakeGraceTimer();
     struct sigaction sa {};
     sa.sa_handler = OnTerminationSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (int sig : kTerminationSignals) sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+// The grace belongs to the program's entry: a process that only hosts the
+// application object (a test) goes on after a signal.
+void CatchTerminationSignals() {
+    MakeGraceTimer();
+    InstallTerminationHandlers();
 }
 
 namespace {
@@ -150,7 +158,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     terminated_ = false;
     SetArguments(argc, argv);
     if (argc > 0 && argv[0]) title_ = std::filesystem::path(argv[0]).stem().string();
-    CatchTerminationSignals();
+    InstallTerminationHandlers();
     if (!QCoreApplication::instance()) {
         if (!HasDisplay()) throw Exception("ディスプレイを開けません");
         KeepFromLaunchingSessionBus();
@@ -165,7 +173,7 @@ void TApplication::Initialize(int& argc, char** argv) {
 }
 
 void TApplication::InstallSignalHandlers() {
-    CatchTerminationSignals();
+    InstallTerminationHandlers();
     if (signalPipe[0] < 0) return;
     struct sigaction cont {};
     cont.sa_handler = OnContinue;

@@ -132,7 +132,8 @@ private:
 // main loop, from the moment it is called: the first thing the program does.
 // A signal the main loop has not acted on within a short grace (it may be
 // waiting on a file, a lock or a display server) ends the process with
-// status 0. Safe to call again.
+// status 0. Safe to call again. Without it, Initialize installs the same
+// handlers but no grace.
 void CatchTerminationSignals();
 
 // The program-wide application object.
