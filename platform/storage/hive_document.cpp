@@ -312,7 +312,7 @@ HiveDocument HiveDocument::Parse(std::string_view bytes) {
         ++lineNumber;
         const auto line = Trim(Content(text.substr(begin, end - begin)));
         auto& entries = doc.sections_.back().entries;
-        const auto problem = [&] { doc.problems_.push_back(HiveProblem{lineNumber, std::string(line)}); };
+        const auto problem = [&] { doc.problems_.push_back(HiveProblem{lineNumber, line}); };
 
         if (line.empty() || line[0] == ';') {
             entries.push_back(Entry{begin, end, false, nullptr});
