@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick libxml2-utils
   dpkg-dev file mandoc man-db lintian
+  util-linux  # flock: a test holds the settings file's lock as another program would
   dbus-x11  # dbus-launch: what a bare Qt program would autolaunch, so the test can see it
   sway grim wtype xwayland qt6-wayland libwayland-bin libwayland-dev wayland-protocols
   # orrin-idle: the X server's idle counter, the session bus, KDE's idle protocol;

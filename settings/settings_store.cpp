@@ -10,7 +10,9 @@ namespace {
 std::unique_ptr<TRegistry> OpenSettingsKey(uint32_t access) {
     auto registry = std::make_unique<TRegistry>(access);
     registry->SetRootKey(HKEY::HKEY_LOCAL_MACHINE);
-    registry->OpenKey(std::string(kSettingsKeyPath), true);  // a failed open shows in the reads and writes
+    // A reader creates nothing: a missing key fails its reads like a missing value.
+    const bool canCreate = (access & KEY_ALL_ACCESS) == KEY_ALL_ACCESS;
+    registry->OpenKey(std::string(kSettingsKeyPath), canCreate);  // a failed open shows in the reads and writes
     return registry;
 }
 
@@ -20,6 +22,8 @@ std::unique_ptr<TRegistry> OpenSettingsKey() { return OpenSettingsKey(KEY_ALL_AC
 
 void WriteSettings(TRegistry& registry, const SaverSettings& settings) {
     for (const auto& f : kSettingFields) registry.WriteInteger(std::string(f.name), settings.*(f.field));
+    // The eight go to the file together, so that two saves at once leave one set or the other.
+    registry.CloseKey();
 }
 
 SaverSettings LoadSettings() {

@@ -19,9 +19,10 @@ std::unique_ptr<TRegistry> OpenSettingsKey();
 // error while the defaults serve.
 SaverSettings LoadSettings();
 
-// Writes the eight values in the fixed order; the first failing write throws
-// ERegistryWriteError "'<name>' の設定に失敗しました" with the reason, and the
-// values after it are not written.
+// Writes the eight values in the fixed order and closes the key, which stores
+// them as one replacement of the file. The first failing write (or the close,
+// named after the first value) throws ERegistryWriteError
+// "'<name>' の設定に失敗しました" with the reason; then none is stored.
 void WriteSettings(TRegistry& registry, const SaverSettings& settings);
 
 }  // namespace orrin

@@ -1,9 +1,15 @@
 // LoadSettings from a hive file of about 16 MB that holds other programs'
 // keys besides Orrin's: many keys of a few values, or one key of many values.
-// The target is well under half a second a load.
+// The target is well under half a second a load. And the dialog's OK on such
+// a file: its eight values in one replacement of the file (the counter
+// "replacements" is how many writes the lock file counted per OK).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -46,6 +52,15 @@ public:
         setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
     }
     ~ConfigHome() { std::filesystem::remove_all(dir_); }
+    // The writes of the hive so far, as its lock file counts them.
+    int64_t Writes() const {
+        int64_t n = 0;
+        const int fd = ::open((dir_ / "veltrane" / "system.reg.lock").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return 0;
+        if (::pread(fd, &n, sizeof n, 0) != static_cast<ssize_t>(sizeof n)) n = 0;
+        ::close(fd);
+        return n;
+    }
 
 private:
     std::filesystem::path dir_;
@@ -59,6 +74,19 @@ void LoadFromSixteenMegabytes(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "many keys" : "many values in one key");
 }
 BENCHMARK(LoadFromSixteenMegabytes)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void SaveToSixteenMegabytes(benchmark::State& state) {
+    ConfigHome home(Hive(true));
+    const int64_t before = home.Writes();
+    int32_t round = 0;
+    for (auto _ : state) {
+        ++round;
+        orrin::WriteSettings(*orrin::OpenSettingsKey(), orrin::SaverSettings{round, round, 1, 1, 1, 1, 1, 1});
+    }
+    state.counters["replacements"] =
+        static_cast<double>(home.Writes() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(SaveToSixteenMegabytes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

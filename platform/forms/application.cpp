@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/timerfd.h>
+#include <time.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -34,20 +35,49 @@ int signalPipe[2] = {-1, -1};
 std::atomic<uint32_t> lastAwake{0};
 std::atomic<uint32_t> pausedTotal{0};
 
+// How long a termination signal waits for the main loop to close the window
+// before the process ends anyway: whatever the program waits on then (a long
+// read, another process's lock, a display server that does not answer), the
+// signal ends it within a second, with status 0.
+constexpr long kGraceMilliseconds = 500;
+timer_t graceTimer;
+std::atomic<bool> graceTimerMade{false};
+std::atomic_flag graceArmed = ATOMIC_FLAG_INIT;
+
+// Every file write is a replacement by rename, so ending between any two
+// instructions loses nothing stored; standard error is unbuffered.
+void EndNow(int) { ::_exit(0); }
+
 void OnTerminationSignal(int) {
     const char byte = 1;
     // Only async-signal-safe work here: the main loop reads the pipe.
     [[maybe_unused]] auto n = ::write(signalPipe[1], &byte, 1);
+    if (graceTimerMade.load() && !graceArmed.test_and_set()) {
+        itimerspec due{};
+        due.it_value.tv_nsec = kGraceMilliseconds * 1000000L;
+        ::timer_settime(graceTimer, 0, &due, nullptr);
+    }
 }
 
 // SIGUSR1 is what some lockers send a saver they want started afresh; like
 // the others it asks the window to close, so the host sees a clean end.
 constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGUSR1};
 
-// Caught from the very start of the run: a signal that comes while the
-// toolkit is still starting waits in the pipe for the main loop instead of
-// killing the process.
-void CatchTerminationSignals() {
+void MakeGraceTimer() {
+    if (graceTimerMade.load()) return;
+    struct sigaction end {};
+    end.sa_handler = EndNow;
+    sigemptyset(&end.sa_mask);
+    sigaction(SIGALRM, &end, nullptr);
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGALRM;
+    if (::timer_create(CLOCK_MONOTONIC, &event, &graceTimer) == 0) graceTimerMade.store(true);
+}
+
+// A signal that comes while the toolkit is still starting waits in the pipe
+// for the main loop instead of killing the process.
+void InstallTerminationHandlers() {
     if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     struct sigaction sa {};
     sa.sa_handler = OnTerminationSignal;
@@ -55,6 +85,17 @@ void CatchTerminationSignals() {
     sa.sa_flags = SA_RESTART;
     for (int sig : kTerminationSignals) sigaction(sig, &sa, nullptr);
 }
+
+}  // namespace
+
+// The grace belongs to the program's entry: a process that only hosts the
+// application object (a test) goes on after a signal.
+void CatchTerminationSignals() {
+    MakeGraceTimer();
+    InstallTerminationHandlers();
+}
+
+namespace {
 
 // Runs as soon as the process continues, before any timer of the event loop:
 // the time since the loop was last awake was spent stopped.
@@ -124,7 +165,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     terminated_ = false;
     SetArguments(argc, argv);
     if (argc > 0 && argv[0]) title_ = std::filesystem::path(argv[0]).stem().string();
-    CatchTerminationSignals();
+    InstallTerminationHandlers();
     DropToolkitNotesNobodyCaused();
     if (!QCoreApplication::instance()) {
         if (!HasDisplay(argc, argv)) throw Exception(QT_TRANSLATE_NOOP("orrin", "ディスプレイを開けません"));
@@ -144,7 +185,7 @@ void TApplication::Initialize(int& argc, char** argv) {
 }
 
 void TApplication::InstallSignalHandlers() {
-    CatchTerminationSignals();
+    InstallTerminationHandlers();
     if (signalPipe[0] < 0) return;
     struct sigaction cont {};
     cont.sa_handler = OnContinue;

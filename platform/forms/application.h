@@ -128,6 +128,14 @@ private:
     QSocketNotifier* wakeNotifier_ = nullptr;
 };
 
+// Turns SIGTERM, SIGINT, SIGHUP and SIGUSR1 into a close request for the
+// main loop, from the moment it is called: the first thing the program does.
+// A signal the main loop has not acted on within a short grace (it may be
+// waiting on a file, a lock or a display server) ends the process with
+// status 0. Safe to call again. Without it, Initialize installs the same
+// handlers but no grace.
+void CatchTerminationSignals();
+
 // The program-wide application object.
 TApplication& Application();
 

@@ -200,6 +200,11 @@ std::string SerializeValue(const HiveValue& v) {
     return line;
 }
 
+// What begins a line of its own: a value, a key or a comment.
+bool StartsALine(std::string_view content) {
+    return !content.empty() && (content[0] == '"' || content[0] == '@' || content[0] == '[' || content[0] == ';');
+}
+
 bool IsHeader(std::string_view content) {
     return content == "REGEDIT4" || content == "Windows Registry Editor Version 5.00";
 }
@@ -307,7 +312,7 @@ HiveDocument HiveDocument::Parse(std::string_view bytes) {
         ++lineNumber;
         const auto line = Trim(Content(text.substr(begin, end - begin)));
         auto& entries = doc.sections_.back().entries;
-        const auto problem = [&] { doc.problems_.push_back(HiveProblem{lineNumber, std::string(line)}); };
+        const auto problem = [&] { doc.problems_.push_back(HiveProblem{lineNumber, line}); };
 
         if (line.empty() || line[0] == ';') {
             entries.push_back(Entry{begin, end, false, nullptr});
@@ -327,15 +332,20 @@ HiveDocument HiveDocument::Parse(std::string_view bytes) {
             }
         } else if (line[0] == '"' || line[0] == '@') {
             // Continuation lines are taken only when the whole reads as one
-            // value, so that one bad line never swallows the next.
+            // value, so that one bad line never swallows the next. A line
+            // that starts a value, a key or a comment never continues one:
+            // then no line is part of two values' tries, and a file of lines
+            // that each ask for the next costs what its size does.
             size_t valueEnd = end;
             std::string joined;  // only for a value on several lines
             std::string_view whole = line;
             while (!whole.empty() && whole.back() == '\\' && valueEnd < text.size()) {
-                if (joined.empty()) joined = line;
                 const size_t next = lineEnd(valueEnd);
+                const auto more = Trim(Content(text.substr(valueEnd, next - valueEnd)));
+                if (StartsALine(more)) break;
+                if (joined.empty()) joined = line;
                 joined.pop_back();
-                joined += Trim(Content(text.substr(valueEnd, next - valueEnd)));
+                joined += more;
                 whole = joined;
                 valueEnd = next;
             }

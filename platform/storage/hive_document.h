@@ -33,8 +33,8 @@ struct HiveValue {
 
 // A line the parser could not read: kept in the document as it stands.
 struct HiveProblem {
-    size_t line = 0;   // 1-based
-    std::string text;  // without its line ending
+    size_t line = 0;        // 1-based
+    std::string_view text;  // without its line ending; part of the document's text, valid while it lives
 };
 
 class HiveDocument {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,9 @@ private:
     int fd_;
 };
 
+// Writers hold the lock for as long as one replacement of the file takes.
+constexpr std::chrono::milliseconds kLockPatience{3000};
+
 std::string Failure(const std::filesystem::path& path, int error) { return path.string() + ": " + std::strerror(error); }
 
 std::filesystem::path Sibling(const std::filesystem::path& file, const std::string& name) {
@@ -53,11 +58,21 @@ std::optional<Fd> LockHive(const std::filesystem::path& target, std::string& fai
         failure = Failure(lockPath, errno);
         return std::nullopt;
     }
-    while (::flock(fd.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) {
+    // Never a wait without end: a lock that another process holds past the
+    // limit (stopped, or hung) fails this write, which the caller reports.
+    const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) {
             failure = Failure(lockPath, errno);
             return std::nullopt;
         }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            failure = lockPath.string() + ": held by another process for over " +
+                      std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kLockPatience).count()) + " s";
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return fd;
 }
@@ -132,16 +147,43 @@ HiveFile::Snapshot ReadSnapshot(const std::filesystem::path& target, int64_t gen
     return snap;
 }
 
+// A line as a terminal can show it: control bytes (a NUL, a CR) written as
+// escapes, and cut short, never inside a character.
+std::string Shown(std::string_view line) {
+    constexpr size_t kShown = 80;
+    std::string out;
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (out.size() >= kShown && (byte & 0xC0) != 0x80) return out + "...";  // a character starts here
+        if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A few lines name what could not be read; a file of thousands says how many
+// more in one line rather than flooding the terminal.
 void ReportProblems(const std::filesystem::path& target, const HiveFile::Snapshot& snap) {
     if (snap.state == HiveFile::State::TooLarge)
         ReportHiveTrouble(target.string() + " is larger than " + std::to_string(HiveFile::kMaxSize >> 20) +
                           " MB and is not read");
-    constexpr size_t kShown = 80;
-    for (const auto& p : snap.document.Problems()) {
-        const std::string shown = p.text.size() > kShown ? p.text.substr(0, kShown) + "..." : p.text;
-        ReportHiveTrouble(target.string() + ":" + std::to_string(p.line) + ": cannot be read, kept as it stands: " +
-                          shown);
-    }
+    constexpr size_t kNamed = 3;
+    const auto& problems = snap.document.Problems();
+    for (size_t i = 0; i < problems.size() && i < kNamed; ++i)
+        ReportHiveTrouble(target.string() + ":" + std::to_string(problems[i].line) +
+                          ": cannot be read, kept as it stands: " + Shown(problems[i].text));
+    if (problems.size() > kNamed)
+        ReportHiveTrouble(target.string() + ": " + std::to_string(problems.size() - kNamed) +
+                          " more lines cannot be read, kept as they stand");
 }
 
 // Keeps a file that is too large to read beside it, never deletes it.

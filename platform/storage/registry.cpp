@@ -2,6 +2,8 @@
 
 #include "platform/storage/hive_file.h"
 
+#include <vector>
+
 namespace orrin {
 namespace {
 
@@ -29,31 +31,63 @@ HiveFile HiveFor(HKEY) { return HiveFile::LocalMachine(); }
 struct TRegistry::Hive {
     HiveFile file;
     HiveFile::Snapshot snapshot;
+    std::vector<HiveValue> written;  // since the key was opened, for the file at close
+
+    void ApplyWritten(HiveDocument& document, const std::string& key) const {
+        for (const auto& v : written) document.SetValue(key, v);
+    }
 };
 
 TRegistry::TRegistry(uint32_t access) : access_(access) {}
-TRegistry::~TRegistry() { CloseKey(); }
+TRegistry::~TRegistry() { CloseKeyReporting(); }
 TRegistry::TRegistry(TRegistry&&) noexcept = default;
-TRegistry& TRegistry::operator=(TRegistry&&) noexcept = default;
+TRegistry& TRegistry::operator=(TRegistry&& other) noexcept {
+    if (this != &other) {
+        CloseKeyReporting();
+        access_ = other.access_;
+        root_ = other.root_;
+        openKey_ = std::move(other.openKey_);
+        hive_ = std::move(other.hive_);
+        openFailure_ = std::move(other.openFailure_);
+        other.openKey_.reset();
+    }
+    return *this;
+}
 
 void TRegistry::SetRootKey(HKEY root) {
-    CloseKey();
+    CloseKeyReporting();
     root_ = root;
 }
 
 void TRegistry::CloseKey() {
+    const auto key = std::move(openKey_);
+    const auto hive = std::move(hive_);
     openKey_.reset();
-    hive_.reset();
+    if (!key || !hive || hive->written.empty()) return;
+    const auto written =
+        hive->file.Update(hive->snapshot, [&](HiveDocument& d) { hive->ApplyWritten(d, *key); });
+    if (!written)
+        throw ERegistryWriteError(FormatMessage("'%s' の設定に失敗しました", hive->written.front().name),
+                                  written.failure);
+}
+
+void TRegistry::CloseKeyReporting() noexcept {
+    try {
+        CloseKey();
+    } catch (const ERegistryWriteError& e) {
+        ReportHiveTrouble("settings could not be stored: " + e.Reason());
+    } catch (...) {
+    }
 }
 
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
-    CloseKey();
+    CloseKeyReporting();
     std::string relative = key;
     while (!relative.empty() && relative.front() == '\\') relative.erase(relative.begin());
     while (!relative.empty() && relative.back() == '\\') relative.pop_back();
     const std::string full = relative.empty() ? RootName(root_) : std::string(RootName(root_)) + "\\" + relative;
 
-    auto hive = std::make_unique<Hive>(Hive{HiveFor(root_), {}});
+    auto hive = std::make_unique<Hive>(Hive{HiveFor(root_), {}, {}});
     // Asking for write access needs a hive that can be written, as opening a
     // key for full access does where the user may not write.
     if (access_ & KEY_SET_VALUE) {
@@ -85,7 +119,10 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
 
 int32_t TRegistry::ReadInteger(const std::string& name) {
     if (!openKey_) ReadFailed(name);
-    if (hive_->snapshot.state == HiveFile::State::Unusable) hive_->snapshot = hive_->file.Read();  // after a failed write
+    if (hive_->snapshot.state == HiveFile::State::Unusable) {  // after a failed write
+        hive_->snapshot = hive_->file.Read();
+        hive_->ApplyWritten(hive_->snapshot.document, *openKey_);
+    }
     const auto value = hive_->snapshot.document.FindValue(*openKey_, name);
     // The value is read into a 4-byte buffer: more data does not fit.
     if (!value || value->data.size() > 4) ReadFailed(name);
@@ -104,9 +141,11 @@ void TRegistry::WriteInteger(const std::string& name, int32_t value) {
     const auto bits = static_cast<uint32_t>(value);
     HiveValue v{name, REG_DWORD, {}};
     for (int i = 0; i < 4; ++i) v.data.push_back(static_cast<uint8_t>(bits >> (8 * i)));
-    const std::string& key = *openKey_;
-    if (auto written = hive_->file.Update(hive_->snapshot, [&](HiveDocument& d) { d.SetValue(key, v); }); !written)
-        throw failed(written.failure);
+    // A store that cannot take the value fails this write, not the close.
+    if (auto why = hive_->file.WhyNotWritable()) throw failed(std::move(*why));
+    const auto state = hive_->snapshot.state;
+    if (state == HiveFile::State::Ok || state == HiveFile::State::Missing) hive_->snapshot.document.SetValue(*openKey_, v);
+    hive_->written.push_back(std::move(v));
 }
 
 }  // namespace orrin

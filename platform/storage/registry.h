@@ -2,8 +2,10 @@
 // The registry class over the file-backed hive (see hive_file.h). One
 // TRegistry is one open handle: a root, at most one open key, released when
 // it is closed or destroyed. Opening a key reads the hive once; reads through
-// the handle use what was read, and writes read the file again only when
-// someone else has replaced it since.
+// the handle use what was read. Writes are gathered while the key is open and
+// replace the file once when it is closed, on the file read afresh under the
+// lock: the values written through one open key land together, never mixed
+// with another process's.
 
 #include <cstdint>
 #include <memory>
@@ -47,8 +49,15 @@ public:
     void SetRootKey(HKEY root);  // closes an open key first
 
     // Opens the key below the root (no leading backslash); with canCreate the
-    // key and its parents are created. Reports success; never throws.
+    // key and its parents are created. Reports success; never throws (a key
+    // open before is closed, and a failure to store its writes is reported on
+    // standard error).
     bool OpenKey(const std::string& key, bool canCreate);
+    // Stores the values written since the key was opened, as one replacement
+    // of the file. Throws ERegistryWriteError "'%s' の設定に失敗しました", named after
+    // the first of them, when the file cannot be written; the key is closed
+    // and the writes are dropped either way. The destructor closes too, and
+    // reports such a failure on standard error.
     void CloseKey();
     bool HasOpenKey() const { return openKey_.has_value(); }
 
@@ -57,11 +66,13 @@ public:
     // when it is not a REG_DWORD.
     int32_t ReadInteger(const std::string& name);
     // Throws ERegistryWriteError "'%s' の設定に失敗しました" when there is no open
-    // key or the hive cannot be written.
+    // key or the hive cannot be written. Reads see the value at once; the
+    // file has it once the key is closed.
     void WriteInteger(const std::string& name, int32_t value);
 
 private:
     struct Hive;
+    void CloseKeyReporting() noexcept;
     uint32_t access_;
     HKEY root_ = HKEY::HKEY_CURRENT_USER;
     std::optional<std::string> openKey_;  // full path below the root, as opened

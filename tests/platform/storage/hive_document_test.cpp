@@ -26,6 +26,18 @@ std::string Utf16Be(std::string_view ascii) {
     return out;
 }
 
+std::string Repeat(const std::string& line, size_t times) {
+    std::string out;
+    out.reserve(line.size() * times);
+    for (size_t i = 0; i < times; ++i) out += line;
+    return out;
+}
+std::vector<size_t> Lines(size_t first, size_t count) {
+    std::vector<size_t> lines(count);
+    for (size_t i = 0; i < count; ++i) lines[i] = first + i;
+    return lines;
+}
+
 TEST(HiveDocument, ParsesEveryValueForm) {
     const auto doc = HiveDocument::Parse(kHead +
                                          "\"Speed\"=dword:00000032\n"
@@ -69,6 +81,16 @@ TEST(HiveDocument, ALineThatCannotBeReadCostsNoOtherValue) {
         {"a cut key line", kHead + "\"Speed\"=dword:10\n[HKEY_LOCAL_MACHINE\\Cut\n\"B\"=dword:1\n", {5, 6}},
         {"a continuation that does not fit swallows nothing",
          kHead + "\"Bad\"=hex:zz,\\\n\"Speed\"=dword:10\n", {4}},
+        {"a comment that ends in a backslash swallows nothing",
+         kHead + "\"Long\"=hex:01,\\\n  02\n; see below \\\n\"Speed\"=dword:10\n", {}},
+        {"a line that starts a value never continues another",
+         kHead + "\"A\"=\"\\\n\"\n\"Speed\"=dword:10\n", {4, 5}},
+        {"forty thousand values that each ask for the next", kHead + Repeat("\"x\"=\\\n", 40000) +
+                                                                 "\"Speed\"=dword:10\n", Lines(4, 40000)},
+        {"twenty thousand defaults that each ask for the next", kHead + Repeat("@\\\n", 20000) +
+                                                                    "\"Speed\"=dword:10\n", Lines(4, 20000)},
+        {"a continuation that runs to the end of the file", kHead + "\"Speed\"=dword:10\n\"Long\"=hex:01,\\\n02,\\\n",
+         {5, 6}},
         {"no header", "garbage\n[" + kKey + "]\n\"Speed\"=dword:10\n", {1}},
         {"version 5 header", "Windows Registry Editor Version 5.00\r\n\r\n[" + kKey + "]\r\n\"Speed\"=dword:00000010\r\n", {}},
         {"UTF-16 little-endian export", Utf16Le("Windows Registry Editor Version 5.00\r\n\r\n[" + kKey +

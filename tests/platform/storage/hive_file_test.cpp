@@ -1,5 +1,7 @@
 #include "platform/storage/hive_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +115,54 @@ TEST_F(HiveFileTest, ALineThatCannotBeReadIsKeptAndReportedOnce) {
     EXPECT_EQ(test::ReadFile(hive.Path()), text + "\n[" + kKey + "]\n");
     EXPECT_EQ(reports, (std::vector<std::string>{hive.Path().string() + ":3: cannot be read, kept as it stands: \"Speed\"=hex:zz"}));
     EXPECT_EQ(FilesBeside(), (std::vector<std::string>{"system.reg", "system.reg.lock"}));
+}
+
+// What is reported of unreadable lines: a few, escaped so that a NUL or a CR
+// shows, cut short between characters; of thousands, one line says how many more.
+TEST_F(HiveFileTest, UnreadableLinesAreReportedFewAndEscaped) {
+    const std::string head = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n";
+    std::string many;
+    for (int i = 0; i < 5000; ++i) many += "odd " + std::to_string(i) + "\n";
+    std::string japanese;
+    for (int i = 0; i < 40; ++i) japanese += "桜";  // three bytes each
+    struct Case {
+        const char* what;
+        std::string lines;  // after the head, from line 3
+        std::vector<std::string> reported;  // after "<file>:"
+    };
+    const Case cases[] = {
+        {"a line of NULs", std::string(4, '\0') + "\n", {"3: cannot be read, kept as it stands: \\x00\\x00\\x00\\x00"}},
+        {"CRs, a tab and an escape inside", "\"A\"=dword:\r\t1\x1b[2J\r\r\n",
+         {"3: cannot be read, kept as it stands: \"A\"=dword:\\r\\t1\\x1b[2J"}},
+        {"a long line", japanese + "\n", {"3: cannot be read, kept as it stands: " + japanese.substr(0, 81) + "..."}},
+        {"thousands", many,
+         {"3: cannot be read, kept as it stands: odd 0", "4: cannot be read, kept as it stands: odd 1",
+          "5: cannot be read, kept as it stands: odd 2", " 4997 more lines cannot be read, kept as they stand"}},
+    };
+    for (const auto& c : cases) {
+        // Reports are made once a process per text: each case has a file of its own.
+        const HiveFile file(home.Path() / (std::string(c.what) + ".reg"));
+        test::WriteFile(file.Path(), head + c.lines);
+        reports.clear();
+        EXPECT_EQ(file.Read().state, HiveFile::State::Ok) << c.what;
+        std::vector<std::string> expected;
+        for (const auto& r : c.reported) expected.push_back(file.Path().string() + ":" + r);
+        EXPECT_EQ(reports, expected) << c.what;
+    }
+}
+
+// A lock that another process keeps past the limit fails the write, with the
+// reason, instead of a wait without end; the file stays as it was.
+TEST_F(HiveFileTest, ALockHeldTooLongFailsTheWrite) {
+    test::WriteFile(hive.Path(), "REGEDIT4\n");
+    const int held = ::open((hive.Path().string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);  // another open of the file: as another process's lock
+    EXPECT_EQ(hive.Update([](HiveDocument& d) { d.CreateKey(kKey); }).failure,
+              hive.Path().string() + ".lock: held by another process for over 3 s");
+    ::close(held);
+    EXPECT_EQ(test::ReadFile(hive.Path()), "REGEDIT4\n");
+    EXPECT_TRUE(hive.Update([](HiveDocument& d) { d.CreateKey(kKey); }));
 }
 
 // Over the size limit the file is not read; the first write keeps it aside, never deletes it.

@@ -20,15 +20,20 @@ const char* kNames[] = {"Speed", "Speed2", "Picture", "Count", "Picture2", "Coun
 const std::string kPath = "Software\\Veltrane\\ScreenSaver\\Orrin1";
 const std::string kKey = "HKEY_LOCAL_MACHINE\\" + kPath;
 
+// Writes every name with `value` through one open key, as a save does.
+void WriteAll(int32_t value) {
+    TRegistry r;
+    r.SetRootKey(HKEY::HKEY_LOCAL_MACHINE);
+    if (!r.OpenKey(kPath, true)) _exit(2);
+    for (const char* name : kNames) r.WriteInteger(name, value);
+    r.CloseKey();
+}
+
 // Writes every name with `value` `rounds` times (forever when rounds < 0), then exits.
 pid_t StartWriter(int32_t value, int rounds) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
-    TRegistry r;
-    r.SetRootKey(HKEY::HKEY_LOCAL_MACHINE);
-    if (!r.OpenKey(kPath, true)) _exit(2);
-    for (int i = 0; rounds < 0 || i < rounds; ++i)
-        for (const char* name : kNames) r.WriteInteger(name, value + i % 2);
+    for (int i = 0; rounds < 0 || i < rounds; ++i) WriteAll(value + i % 2);
     _exit(0);
 }
 
@@ -86,23 +91,81 @@ TEST(HiveProcesses, ConcurrentWritersLeaveOneWritersValueForEachName) {
     for (const char* name : kNames) EXPECT_TRUE(snap.document.FindValue(kKey, name)) << name;
 }
 
+// Other keys make each write long enough that a reader and a kill often
+// land inside one.
+std::string OtherKeys(int keys = 200) {
+    std::string text = "REGEDIT4\n";
+    for (int k = 0; k < keys; ++k) {
+        text += "\n[HKEY_LOCAL_MACHINE\\Software\\Other" + std::to_string(k) + "]\n";
+        for (int v = 0; v < 20; ++v) text += "\"Value" + std::to_string(v) + "\"=\"some text of the other program\"\n";
+    }
+    return text;
+}
+
+// The eight values as the file holds them now, e.g. " 1003 1003 ... 1003".
+std::string StoredSet(std::set<int32_t>& seen) {
+    const auto snap = HiveFile::LocalMachine().Read();
+    std::string values;
+    seen.clear();
+    for (const char* name : kNames) {
+        const auto v = snap.document.FindValue(kKey, name);
+        const int32_t n = v && v->data.size() == 4 ? v->data[0] | (v->data[1] << 8) : -1;
+        seen.insert(n);
+        values += " " + std::to_string(n);
+    }
+    return values;
+}
+
+// Two saves at the same moment, on a file padded so that every write takes a
+// while: at every moment a reader looks, and at the end, the file holds one
+// save's eight values or the other's (or those before), never a mix.
+TEST(HiveProcesses, TwoSavesAtOnceLeaveOneSetWhole) {
+    test::TempConfigHome home;
+    test::WriteFile(home.HivePath(), OtherKeys(2000));
+    WriteAll(0);
+    for (int round = 0; round < 5; ++round) {
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t writers[2];
+        for (int w = 0; w < 2; ++w) {
+            writers[w] = fork();
+            if (writers[w] == 0) {
+                close(go[1]);
+                char c;
+                if (read(go[0], &c, 1) < 0) _exit(3);  // both start when the pipe closes
+                WriteAll(1000 * (w + 1) + round);
+                _exit(0);
+            }
+        }
+        close(go[0]);
+        close(go[1]);
+        std::set<int32_t> seen;
+        std::string firstMix;
+        for (int running = 2; running > 0;) {
+            const std::string values = StoredSet(seen);
+            if (seen.size() != 1 && firstMix.empty()) firstMix = values;
+            for (pid_t& w : writers) {
+                int status = 0;
+                if (w > 0 && waitpid(w, &status, WNOHANG) == w) {
+                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                    w = -1;
+                    --running;
+                }
+            }
+        }
+        EXPECT_EQ(firstMix, "") << "round " << round << ", seen while saving";
+        const std::string values = StoredSet(seen);
+        EXPECT_EQ(seen.size(), 1u) << "round " << round << ":" << values;
+        EXPECT_GE(*seen.begin(), 1000) << "round " << round << ":" << values;
+    }
+}
+
 // The temporaries that killed writers left beside the hive.
 int LeftTemporaries(const std::filesystem::path& folder) {
     int n = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().filename().string().starts_with(".system.reg.tmp-")) ++n;
     return n;
-}
-
-// Other keys make each write long enough that a reader and a kill often
-// land inside one.
-std::string OtherKeys() {
-    std::string text = "REGEDIT4\n";
-    for (int k = 0; k < 200; ++k) {
-        text += "\n[HKEY_LOCAL_MACHINE\\Software\\Other" + std::to_string(k) + "]\n";
-        for (int v = 0; v < 20; ++v) text += "\"Value" + std::to_string(v) + "\"=\"some text of the other program\"\n";
-    }
-    return text;
 }
 
 TEST(HiveProcesses, AWriterKilledMidWriteNeverLeavesACutHive) {

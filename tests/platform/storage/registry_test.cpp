@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/exception.h"
+#include "platform/storage/hive_file.h"
 #include "tests/temp_config_home.h"
 
 namespace orrin {
@@ -50,6 +51,7 @@ TEST_F(RegistryTest, WritesAndReadsDwordsOfEveryValue) {
         r.WriteInteger("Speed", v);
         EXPECT_EQ(r.ReadInteger("SPEED"), v);
     }
+    r.CloseKey();
     EXPECT_NE(test::ReadFile(home.HivePath()).find("\"Speed\"=dword:7fffffff"), std::string::npos);
 }
 
@@ -96,10 +98,56 @@ TEST_F(RegistryTest, WritesKeepWhatOthersStored) {
     test::WriteFile(home.HivePath(), test::ReadFile(home.HivePath()) + "\n[HKEY_LOCAL_MACHINE\\Other]\n\"A\"=\"b\"\n");
     auto r = Open();
     r.WriteInteger("Speed2", 9);
+    r.CloseKey();
     const auto text = test::ReadFile(home.HivePath());
     EXPECT_NE(text.find("\"Speed\"=dword:00000005"), std::string::npos);
     EXPECT_NE(text.find("; kept"), std::string::npos);
     EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\Other]\n\"A\"=\"b\""), std::string::npos);
+}
+
+// The writes through one open key replace the file once, when the key
+// closes, on the file as it is then: what another process stored meanwhile stays.
+TEST_F(RegistryTest, WritesLandTogetherWhenTheKeyCloses) {
+    WriteHive("\"Speed\"=dword:00000005\n");
+    const auto before = test::ReadFile(home.HivePath());
+    auto r = Open();
+    r.WriteInteger("Speed", 1);
+    r.WriteInteger("Count", 2);
+    EXPECT_EQ(r.ReadInteger("Speed"), 1);
+    EXPECT_EQ(test::ReadFile(home.HivePath()), before);
+    test::WriteFile(home.HivePath(), before + "\"Other\"=dword:00000007\n");  // another process's write
+    r.CloseKey();
+    EXPECT_EQ(test::ReadFile(home.HivePath()),
+              "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + kPath +
+                  "]\n\"Speed\"=dword:00000001\n\"Other\"=dword:00000007\n\"Count\"=dword:00000002\n");
+    EXPECT_FALSE(r.HasOpenKey());
+    r.CloseKey();  // nothing left to write
+}
+
+// A file that cannot be written by the time the key closes fails the close,
+// named after the first value written; a handle that goes without a close says so on standard error.
+TEST_F(RegistryTest, AWriteThatCannotLandFailsTheClose) {
+    for (const bool explicitClose : {true, false}) {
+        std::vector<std::string> reports;
+        SetHiveTroubleSink([&](const std::string& text) { reports.push_back(text); });
+        WriteHive("");
+        {
+            auto r = Open();
+            r.WriteInteger("Speed", 1);
+            r.WriteInteger("Count", 2);
+            std::filesystem::remove(home.HivePath());
+            std::filesystem::create_directory(home.HivePath());
+            if (explicitClose) {
+                EXPECT_EQ(ErrorOf([&] { r.CloseKey(); }), "'Speed' の設定に失敗しました");
+                EXPECT_FALSE(r.HasOpenKey());
+            }
+        }
+        SetHiveTroubleSink(nullptr);
+        EXPECT_EQ(reports, explicitClose ? std::vector<std::string>{}
+                                         : std::vector<std::string>{"settings could not be stored: " +
+                                                                    home.HivePath().string() + ": not a regular file"});
+        std::filesystem::remove(home.HivePath());
+    }
 }
 
 }  // namespace
