@@ -26,6 +26,7 @@ int RunOrrin(int& argc, char** argv) {
         const Mode mode = SelectMode(argc > 1 ? argv[1] : nullptr);
         ChooseWindowSystem(mode == Mode::Preview || (mode == Mode::Saver && (HostWindowOnCommandLine(commandLine) ||
                                                                              std::getenv("XSCREENSAVER_WINDOW"))));
+        if (mode != Mode::Settings) DecodeFirstPictureAhead();  // while the window system starts
         app.Initialize(argc, argv);
         std::vector<std::string> arguments;
         for (int i = 1; i <= ParamCount(); ++i) arguments.push_back(ParamStr(i));

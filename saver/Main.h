@@ -29,6 +29,11 @@ class MonitorCovers;
 
 inline constexpr int kPictureCount = 10;
 
+// Before the window system starts, in saver and preview mode: the picture
+// both show first (Image1) is decoded on a worker meanwhile, and the set-up
+// or the preview painting takes it from there.
+void DecodeFirstPictureAhead();
+
 class TForm1 : public TForm {
     Q_OBJECT
 public:

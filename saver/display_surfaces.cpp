@@ -48,6 +48,14 @@ private:
 
 }  // namespace
 
+void DecodeFirstPictureAhead() {
+    try {
+        DecodeJpegAhead(SaverComponentBytes("Image1"));  // the component Image[0]
+    } catch (const std::exception&) {
+        // A missing picture is reported where the set-up asks for it.
+    }
+}
+
 bool TForm1::InitDisplay() {
     WholeOrNothing display(*this);
 
