@@ -161,6 +161,7 @@ private:
     // The pictures after the first, made on the workers while the first is shown.
     BackgroundJobs pictureScaling_;
     bool otherPicturesWanted_ = false;  // set up, not yet started: they wait for the first frame
+    bool firstFrameOut_ = false;        // the display set up last has flipped a frame
     bool puttingPictures_ = false;  // PutPicturesOnSurfaces is under way
     // The pools as plain pointers for the per-frame layer code; kept with leafPool.
     std::array<std::array<Leaf*, kLeafPoolSize>, kLeafKinds> leafPoolView_{};
