@@ -35,6 +35,7 @@ int RunOrrin(int& argc, char** argv) {
         ChooseWindowSystem(NamesXDisplay(commandLine) || mode == Mode::Preview ||
                            (mode == Mode::Saver && (HostWindowOnCommandLine(commandLine) ||
                                                     std::getenv("XSCREENSAVER_WINDOW"))));
+        if (mode != Mode::Settings) DecodeFirstPictureAhead();  // while the window system starts
         app.Initialize(argc, argv);
         std::vector<std::string> arguments;
         for (int i = 1; i <= ParamCount(); ++i) arguments.push_back(ParamStr(i));

@@ -29,6 +29,11 @@ class MonitorCovers;
 
 inline constexpr int kPictureCount = 10;
 
+// Before the window system starts, in saver and preview mode: the picture
+// both show first (Image1) is decoded on a worker meanwhile, and the set-up
+// or the preview painting takes it from there.
+void DecodeFirstPictureAhead();
+
 class TForm1 : public TForm {
     Q_OBJECT
 public:
@@ -157,6 +162,7 @@ private:
     // The pictures after the first, made on the workers while the first is shown.
     BackgroundJobs pictureScaling_;
     bool otherPicturesWanted_ = false;  // set up, not yet started: they wait for the first frame
+    bool firstFrameOut_ = false;        // the display set up last has flipped a frame
     bool puttingPictures_ = false;  // PutPicturesOnSurfaces is under way
     // The pools as plain pointers for the per-frame layer code; kept with leafPool.
     std::array<std::array<Leaf*, kLeafPoolSize>, kLeafKinds> leafPoolView_{};

@@ -48,6 +48,14 @@ private:
 
 }  // namespace
 
+void DecodeFirstPictureAhead() {
+    try {
+        DecodeJpegAhead(SaverComponentBytes("Image1"));  // the component Image[0]
+    } catch (const std::exception&) {
+        // A missing picture is reported where the set-up asks for it.
+    }
+}
+
 bool TForm1::InitDisplay() {
     WholeOrNothing display(*this);
 
@@ -157,9 +165,11 @@ void TForm1::ScalePictures(int32_t width, int32_t height) {
         bitmap->SetSize(width, height);
     }
     // The first picture now, the first frame shows it; the other nine once
-    // that frame is out (StartMakingPictures), so that nothing competes with it.
+    // that frame is on the screen (StartMakingPictures), so that nothing
+    // competes with it.
     ScalePicture(0, Image[0].Picture(), width, height);
     otherPicturesWanted_ = true;
+    firstFrameOut_ = false;
 }
 
 // The other nine pictures on the workers, each put on its surface as soon as it is made.

@@ -77,7 +77,11 @@ void TForm1::ApplicationIdle(bool& done) {
         if (hr == DDERR_SURFACELOST) primarySurface->Restore();
         break;
     }
-    StartMakingPictures();  // the first frame is out: the other pictures may take the processors now
+    // The other pictures from the second frame on: until then the first frame
+    // is still on its way to the screen, and the display server needs the
+    // processors to put it there.
+    if (firstFrameOut_) StartMakingPictures();
+    firstFrameOut_ = true;
 
     WaitForFramePeriod(frameStartTime);
     done = false;

@@ -1,7 +1,8 @@
 // Hot paths of a frame on the display device: the full-screen background
 // copy, the keyed tile grid of a transition, the leaf blits, presenting, and
 // a plain memcpy of one frame for comparison. Also the two ways a frame can
-// reach a Qt widget (convert to 32 bits then draw, or draw 16-bit directly).
+// reach a Qt widget (convert to 32 bits then draw, or draw 16-bit directly),
+// and the stretch of a picture onto the screen that the set-up makes.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,8 @@
 #include "platform/display/com_ptr.h"
 #include "platform/display/ddraw.h"
 #include "platform/display/memory_window.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/pixel_ops.h"
 
 namespace orrin {
@@ -193,7 +196,31 @@ void BM_PaintFrame(benchmark::State& state, QImage::Format format) {
 BENCHMARK_CAPTURE(BM_PaintFrame, rgb32_onto_rgb32, QImage::Format_RGB32)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK_CAPTURE(BM_PaintFrame, rgb16_onto_rgb32, QImage::Format_RGB16)->MeasureProcessCPUTime()->UseRealTime();
 
+// A picture of the set's size (1024 x 768, 24-bit) stretched onto a
+// screen-sized 16-bit bitmap whose pages are in place already.
+void BM_StretchPicture(benchmark::State& state) {
+    const auto w = static_cast<int32_t>(state.range(0));
+    const auto h = static_cast<int32_t>(state.range(1));
+    RgbImage image(1024, 768);
+    std::mt19937 random(7);
+    for (Rgb888& p : image.pixels)
+        p = Rgb888{static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
+    TBitmap picture;
+    picture.Assign(image);
+    TBitmap screen;
+    screen.SetPixelFormat(TPixelFormat::pfDevice);
+    screen.SetSize(w, h);
+    screen.Canvas().StretchDraw(TRect{0, 0, w, h}, picture);
+    for (auto _ : state) {
+        screen.Canvas().StretchDraw(TRect{0, 0, w, h}, picture);
+        benchmark::ClobberMemory();
+    }
+    SetPixels(state, int64_t{w} * h);
+}
+BENCHMARK(BM_StretchPicture)->Args({1920, 1080})->Args({3840, 2160})->UseRealTime();
+
 }  // namespace
 }  // namespace orrin
+
 
 BENCHMARK_MAIN();

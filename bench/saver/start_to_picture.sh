@@ -11,13 +11,18 @@
 # PROBE=path overrides) starts the program
 # and reads a small square of the screen about every millisecond until it
 # settles. The time to the picture is the time to the content that the square
-# then keeps. The saver runs without petals for this (they would cross the
-# square), the dialog is watched at its title banner. Whatever the square
-# showed before the picture (a black window first) is counted and printed.
-# Prints the best and the median of each, the ratio of the bests and of the
-# medians, and the saver's peak resident memory (VmHWM) a few seconds after
-# its picture came, the highest of the runs, with the load of the machine: on
-# a shared machine, compare runs made under a like load.
+# then keeps. The saver runs as a user runs it, with its default settings
+# (petals on), and is watched in the middle of the screen: petals start at the
+# top edge and fall at most 6 pixels a frame (10 at the fastest fall speed),
+# at most 15 frames a second, so none reaches the middle of a screen 1080
+# pixels high within its first 2.5 seconds, long after the picture has
+# settled there. The dialog is watched at its title banner. Whatever the
+# square showed before the picture (a black window first) is counted and
+# printed. Prints the best and the median of each, the ratio of the bests and
+# of the medians, and the saver's peak resident memory (VmHWM) a few seconds
+# after its picture came, the highest of the runs, with the load of the
+# machine before and after each size: on a shared machine, compare runs made
+# under a like load, best the two builds in turn in one run (BEFORE).
 set -euo pipefail
 orrin=$(realpath "$1") runs=${2:-5}
 shift $(($# < 2 ? $# : 2))
@@ -34,9 +39,9 @@ source "$(dirname "$0")/../x_bench_lib.sh"
 time_one() {  # time_one W H /s|/c
     local w=$1 h=$2 mode=$3
     if [ "$mode" = /s ]; then
-        # The middle of the screen, where the photograph is.
+        # The middle of the screen, which no petal reaches before the picture has settled.
         "$probe" $((w / 2 - 8)) $((h / 2 - 8)) 16 "$settle" "$hold" -- \
-            "$orrin" /s --large none --medium none --small none 2>"$work/contents"
+            "$orrin" /s 2>"$work/contents"
     else
         # Without a window manager Qt puts the dialog at (236, 133) on every
         # screen; the square lies on its banner's lettering, which is drawn
@@ -55,8 +60,12 @@ programs=("$orrin")
 for size in "${sizes[@]}"; do
     w=${size%x*} h=${size#*x}
     start_xvfb "$size" -wr  # a white root, so that a black window is seen coming as well
+    load_before=$(cut -d' ' -f1-3 /proc/loadavg)
     declare -A saver=() dialog=() firsts=() peak=() before=() blackfirst=()
-    for orrin in "${programs[@]}"; do time_one "$w" "$h" /c >/dev/null; done  # a first start warms the caches
+    for orrin in "${programs[@]}"; do  # a first start of each warms the caches
+        time_one "$w" "$h" /c >/dev/null
+        time_one "$w" "$h" /s >/dev/null
+    done
     for ((i = 0; i < runs; i++)); do
         for orrin in "${programs[@]}"; do  # in turn, so that each sees the same load
             read -r ms _ < <(time_one "$w" "$h" /c); dialog[$orrin]+="$ms "
@@ -67,7 +76,7 @@ for size in "${sizes[@]}"; do
         done
     done
     stop_xvfb
-    echo "$size, $runs runs each, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo "$size, $runs runs each, load average $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after"
     for orrin in "${programs[@]}"; do
         # shellcheck disable=SC2086  # the lists are words
         read -r sbest smed < <(stats ${saver[$orrin]})

@@ -42,19 +42,20 @@ void GatherRow(const S* src, D* dst, const int32_t* columns, int32_t count) {
     for (int32_t i = 0; i < count; ++i) dst[i] = ConvertPixel<S, D>(src[columns[i]]);
 }
 
-void GatherRow(const ConstPixelView& src, int32_t sy, const PixelView& dst, int32_t dy, int32_t dx,
+// Gathers source row sy from column sx on: `columns` count from there.
+void GatherRow(const ConstPixelView& src, int32_t sy, int32_t sx, const PixelView& dst, int32_t dy, int32_t dx,
                const std::vector<int32_t>& columns) {
     const auto n = static_cast<int32_t>(columns.size());
     if (src.layout == PixelLayout::Rgb565) {
         if (dst.layout == PixelLayout::Rgb565)
-            GatherRow(src.Row<Rgb565>(sy), dst.Row<Rgb565>(dy) + dx, columns.data(), n);
+            GatherRow(src.Row<Rgb565>(sy) + sx, dst.Row<Rgb565>(dy) + dx, columns.data(), n);
         else
-            GatherRow(src.Row<Rgb565>(sy), dst.Row<Rgb888>(dy) + dx, columns.data(), n);
+            GatherRow(src.Row<Rgb565>(sy) + sx, dst.Row<Rgb888>(dy) + dx, columns.data(), n);
     } else {
         if (dst.layout == PixelLayout::Rgb565)
-            GatherRow(src.Row<Rgb888>(sy), dst.Row<Rgb565>(dy) + dx, columns.data(), n);
+            GatherRow(src.Row<Rgb888>(sy) + sx, dst.Row<Rgb565>(dy) + dx, columns.data(), n);
         else
-            GatherRow(src.Row<Rgb888>(sy), dst.Row<Rgb888>(dy) + dx, columns.data(), n);
+            GatherRow(src.Row<Rgb888>(sy) + sx, dst.Row<Rgb888>(dy) + dx, columns.data(), n);
     }
 }
 
@@ -115,13 +116,23 @@ void StretchPixels(const ConstPixelView& src, const PixelView& dst, const TRect&
     const Span ys = Visible(into.top, rh, dst.height);
     if (xs.Empty() || ys.Empty()) return;
 
+    // The source columns of the visible destination columns, counted from
+    // the first of them (they never decrease).
     std::vector<int32_t> columns(static_cast<size_t>(xs.last - xs.first));
     for (int32_t x = xs.first; x < xs.last; ++x) {
         const auto d = static_cast<int32_t>(x - int64_t{into.left});
         columns[static_cast<size_t>(x - xs.first)] = NearestSource(d, src.width, static_cast<int32_t>(rw));
     }
+    const int32_t firstSource = columns.front();
+    const int32_t sourceSpan = columns.back() - firstSource + 1;
+    for (int32_t& c : columns) c -= firstSource;
+    // Widening a 24-bit picture onto 16 bits repeats each source pixel in
+    // several columns: its row is converted once and the 16-bit pixels gathered.
+    const bool convertFirst = src.layout == PixelLayout::Rgb888 && dst.layout == PixelLayout::Rgb565 &&
+                              columns.size() > static_cast<size_t>(sourceSpan);
     const size_t rowBytes = columns.size() * static_cast<size_t>(BytesPerPixel(dst.layout));
     ForRowBands(ys.first, ys.last, rowBytes, [&](int32_t from, int32_t to) {
+        std::vector<Rgb565> converted(convertFirst ? static_cast<size_t>(sourceSpan) : 0);
         int32_t previousSource = -1;  // each band gathers its own first row
         for (int32_t y = from; y < to; ++y) {
             const auto d = static_cast<int32_t>(y - int64_t{into.top});
@@ -129,8 +140,12 @@ void StretchPixels(const ConstPixelView& src, const PixelView& dst, const TRect&
             std::byte* out = dst.data + y * dst.pitch + static_cast<ptrdiff_t>(xs.first) * BytesPerPixel(dst.layout);
             if (sy == previousSource) {
                 std::memcpy(out, out - dst.pitch, rowBytes);  // a repeated row
+            } else if (convertFirst) {
+                ConvertRow(src.Row<Rgb888>(sy) + firstSource, converted.data(), sourceSpan);
+                GatherRow(converted.data(), reinterpret_cast<Rgb565*>(out), columns.data(),
+                          static_cast<int32_t>(columns.size()));
             } else {
-                GatherRow(src, sy, dst, y, xs.first, columns);
+                GatherRow(src, sy, firstSource, dst, y, xs.first, columns);
             }
             previousSource = sy;
         }

@@ -1,12 +1,18 @@
 #include "platform/imaging/jpeg_image.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include <jpeglib.h>
 
 #include "platform/core/exception.h"
+#include "platform/threads/worker_pool.h"
 
 namespace orrin {
 namespace {
@@ -100,7 +106,9 @@ static_assert(sizeof(Rgb888) == 3, "decoded rows are written straight into the p
 
 }  // namespace
 
-RgbImage DecodeJpeg(std::span<const uint8_t> bytes) {
+namespace {
+
+RgbImage DecodeNow(std::span<const uint8_t> bytes) {
     Session session;
     OpenHeader(session, bytes);
     const JDIMENSION width = session.info.image_width;
@@ -109,6 +117,55 @@ RgbImage DecodeJpeg(std::span<const uint8_t> bytes) {
     auto* first = reinterpret_cast<uint8_t*>(image.pixels.data());
     if (!DecodeStep(&session, first, size_t{width} * 3, width, height)) Fail(session);
     return image;
+}
+
+// The one picture decoded ahead: its bytes, and the image once the worker has made it.
+struct Ahead {
+    std::span<const uint8_t> bytes;
+    std::shared_ptr<RgbImage> image;
+    std::future<void> done;  // rethrows what the decoding raised
+};
+
+std::mutex aheadMutex;
+Ahead ahead;
+
+// The image decoded ahead from bytes equal to `bytes`, taken out of the slot; null if there is none.
+std::shared_ptr<RgbImage> TakeAhead(std::span<const uint8_t> bytes) {
+    Ahead taken;
+    {
+        const std::lock_guard lock(aheadMutex);
+        if (!ahead.done.valid() || ahead.bytes.size() != bytes.size()) return nullptr;
+        if (ahead.bytes.data() != bytes.data() && !std::equal(bytes.begin(), bytes.end(), ahead.bytes.begin()))
+            return nullptr;
+        taken = std::move(ahead);
+        ahead = Ahead{};
+    }
+    try {
+        taken.done.get();
+    } catch (...) {
+        return nullptr;  // decoded again by the caller, which then reports the failure itself
+    }
+    return taken.image;
+}
+
+}  // namespace
+
+RgbImage DecodeJpeg(std::span<const uint8_t> bytes) {
+    if (std::shared_ptr<RgbImage> image = TakeAhead(bytes)) return std::move(*image);
+    return DecodeNow(bytes);
+}
+
+void DecodeJpegAhead(std::span<const uint8_t> bytes) {
+    auto image = std::make_shared<RgbImage>();
+    std::future<void> done;
+    try {
+        done = Workers().Submit([bytes, image] { *image = DecodeNow(bytes); });
+    } catch (const std::exception&) {
+        return;  // no worker: decoded where it is asked for
+    }
+    Ahead previous;
+    const std::lock_guard lock(aheadMutex);
+    previous = std::exchange(ahead, Ahead{bytes, std::move(image), std::move(done)});
 }
 
 void TJPEGImage::LoadFromMemory(std::span<const uint8_t> bytes) {

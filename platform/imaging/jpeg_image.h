@@ -40,4 +40,13 @@ private:
 // Decodes a JPEG picture held in memory; the same rules as TJPEGImage.
 RgbImage DecodeJpeg(std::span<const uint8_t> bytes);
 
+// Starts decoding a picture on a worker while this thread does other things
+// (starting the window system): the next decode of the same bytes, by
+// DecodeJpeg or TJPEGImage, takes that image, waiting for the rest of it if it
+// is not done, and a later one decodes afresh. Only one picture is kept ahead;
+// one that fails there is decoded again where it is asked for, which reports
+// the failure. `bytes` must stay valid until the program ends (embedded
+// pictures).
+void DecodeJpegAhead(std::span<const uint8_t> bytes);
+
 }  // namespace orrin

@@ -133,7 +133,8 @@ TEST_F(InitDisplayTest, APictureMadeWhileTheFirstIsShownFailsAsTheSetUpWould) {
                 form->Timer3Timer();
             } else {
                 bool done = true;
-                form->ApplicationIdle(done);  // the first frame is out: the others are made now
+                form->ApplicationIdle(done);
+                form->ApplicationIdle(done);  // the first frame has had its period: the others are made now
                 for (int spin = 0; spin < 2000 && !form->Closed(); ++spin) {
                     Application().ProcessMessages();
                     QThread::msleep(5);
@@ -155,7 +156,8 @@ TEST_F(InitDisplayTest, EveryPictureReachesItsOwnSurfaceStretchedToTheScreen) {
     RecordedTForm1* form = Create();
     ASSERT_TRUE(boxes.empty());
     bool done = true;
-    form->ApplicationIdle(done);  // the others are made once the first frame is out
+    form->ApplicationIdle(done);
+    form->ApplicationIdle(done);  // the others are made from the second frame on
     for (int spin = 0; spin < 2000; ++spin) {
         if (std::all_of(form->pictureSurface.begin(), form->pictureSurface.end(), [](const auto& p) { return p != nullptr; }))
             break;
@@ -264,9 +266,10 @@ TEST_F(InitDisplayTest, ARefusedStripContextOrLockLeavesThatStripWithoutAKeyAndT
     }
 }
 
-// Nothing competes with the first frame: the other pictures are not even
-// started before it is out, however long the event loop runs.
-TEST_F(InitDisplayTest, TheOtherPicturesAreMadeOnlyOnceTheFirstFrameIsOut) {
+// Nothing competes with the first frame on its way to the screen: the other
+// pictures are not even started before the second frame, however long the
+// event loop runs before it; a display set up again waits the same way.
+TEST_F(InitDisplayTest, TheOtherPicturesAreMadeOnlyFromTheSecondFrameOn) {
     StoreSettings(LeavesOff());
     RecordedTForm1* form = Create();
     ASSERT_TRUE(boxes.empty());
@@ -275,19 +278,28 @@ TEST_F(InitDisplayTest, TheOtherPicturesAreMadeOnlyOnceTheFirstFrameIsOut) {
         for (int i = 1; i < kPictureCount; ++i) count += form->pictureSurface[i] != nullptr;
         return count;
     };
-    for (int spin = 0; spin < 40; ++spin) {
-        Application().ProcessMessages();
-        QThread::msleep(5);
+    const auto runEventLoop = [&](bool untilAllMade) {
+        for (int spin = 0; spin < (untilAllMade ? 2000 : 40) && othersOnSurfaces() < kPictureCount - 1; ++spin) {
+            Application().ProcessMessages();
+            QThread::msleep(5);
+        }
+    };
+    for (const bool setUpAgain : {false, true}) {
+        SCOPED_TRACE(setUpAgain ? "display set up again" : "first set-up");
+        if (setUpAgain) {
+            form->ReleaseDisplay();
+            ASSERT_FALSE(form->InitDisplay());
+        }
+        runEventLoop(false);
+        EXPECT_EQ(othersOnSurfaces(), 0) << "made before the first frame";
+        bool done = true;
+        form->ApplicationIdle(done);
+        runEventLoop(false);
+        EXPECT_EQ(othersOnSurfaces(), 0) << "made while the first frame was on its way";
+        form->ApplicationIdle(done);
+        runEventLoop(true);
+        EXPECT_EQ(othersOnSurfaces(), kPictureCount - 1) << "not made from the second frame on";
     }
-    EXPECT_EQ(othersOnSurfaces(), 0) << "made before the first frame";
-    bool done = true;
-    form->ApplicationIdle(done);
-    ASSERT_EQ(form->frames.FrameCount(), 1);
-    for (int spin = 0; spin < 2000 && othersOnSurfaces() < kPictureCount - 1; ++spin) {
-        Application().ProcessMessages();
-        QThread::msleep(5);
-    }
-    EXPECT_EQ(othersOnSurfaces(), kPictureCount - 1) << "not made after the first frame";
 }
 
 TEST_F(InitDisplayTest, ASuccessfulSetUpHoldsEverySurfaceAtTheScreenSize) {

@@ -165,6 +165,32 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"OnlyStartMarker", OnlyStartMarker}, Damage{"Nothing", Nothing}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A picture decoded ahead goes to the next decode of equal bytes, wherever
+// they lie, and never to a decode of other bytes, even of the same length; a
+// failure there is raised by the decode that asks for the picture.
+TEST(JpegImage, APictureDecodedAheadGoesOnlyToItsOwnBytes) {
+    static const std::vector<uint8_t> picture = EncodeQuadrants(67, 45, true);  // must outlive the slot
+    static const std::vector<uint8_t> other = [] {
+        std::vector<uint8_t> b = picture;
+        b[FindMarker(b, 0xDB) + 5] += 1;  // the first quantization step: the same length, other colours
+        return b;
+    }();
+    static const std::vector<uint8_t> damaged = CutInHalf(picture);
+    const RgbImage fresh = DecodeJpeg(picture);
+    const RgbImage freshOther = DecodeJpeg(other);
+    ASSERT_NE(fresh.pixels, freshOther.pixels);
+
+    DecodeJpegAhead(picture);
+    EXPECT_EQ(DecodeJpeg(other).pixels, freshOther.pixels) << "other bytes were given the picture decoded ahead";
+    TJPEGImage copy;  // equal bytes in a copy of their own
+    copy.LoadFromMemory(picture);
+    EXPECT_EQ(copy.Decoded().pixels, fresh.pixels);
+    EXPECT_EQ(DecodeJpeg(picture).pixels, fresh.pixels) << "decoded afresh";
+
+    DecodeJpegAhead(damaged);
+    EXPECT_THROW(DecodeJpeg(damaged), EInvalidGraphic);
+}
+
 TEST(JpegImage, FailedLoadLeavesTheImageEmpty) {
     TJPEGImage jpeg;
     jpeg.LoadFromMemory(EncodeQuadrants(16, 16, false));
