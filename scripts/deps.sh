@@ -12,6 +12,10 @@ packages=(
   dpkg-dev file mandoc man-db lintian
   dbus-x11  # dbus-launch: what a bare Qt program would autolaunch, so the test can see it
   sway grim wtype xwayland qt6-wayland libwayland-bin libwayland-dev wayland-protocols
+  # The other compositors of Linux desktops, each headless, and what the tests
+  # drive them with: message buses of their own, D-Bus calls, KWin's fake input.
+  weston mutter gnome-shell kwin-wayland wayland-utils plasma-wayland-protocols
+  dbus-daemon dbus-user-session libglib2.0-bin python3-dbus
 )
 missing=()
 for p in "${packages[@]}"; do
