@@ -20,9 +20,6 @@ for tool in weston weston-screenshooter mutter gnome-shell kwin_wayland dbus-dae
 done
 /usr/bin/python3 -c 'import dbus' 2>/dev/null || fail "python3-dbus is missing (scripts/deps.sh installs it)"
 OWN_PIDS=()  # ours to end, the compositor last
-# Clients and compositor start in the user's runtime folder, where
-# weston-screenshooter writes its pictures.
-cd "$RUN"
 
 # start_bus NAME: a message bus of the user's own at $RUN/NAME that starts no
 # services on demand (whatever a compositor would activate there would outlive
@@ -119,12 +116,13 @@ start_weston() {
     if [ "$1" = x11-backend.so ]; then
         # The output's window takes the keyboard.
         local window
-        wait_until "weston's window" x_do search --onlyvisible --name '^Weston Compositor'
-        window=$(x_do search --onlyvisible --name '^Weston Compositor' | head -1)
+        wait_until "weston's window" weston_window
+        window=$(x_do search --classname '^weston' | head -1)
         x_do windowfocus --sync "$window"
     fi
 }
 x_do() { DISPLAY=$X_DISPLAY xdotool "$@"; }
+weston_window() { x_do search --classname '^weston' >/dev/null; }
 
 # mutter on its own, as GNOME's compositor without the shell.
 start_mutter() {
@@ -166,7 +164,8 @@ screenshot() {
     case $COMPOSITOR in
     weston | weston-x11)
         rm -f "$RUN"/wayland-screenshot-*.png
-        as_user weston-screenshooter >/dev/null 2>&1 || return 1
+        # It writes into the folder it runs in.
+        (cd "$RUN" && as_user weston-screenshooter >/dev/null 2>&1) || return 1
         mv "$RUN"/wayland-screenshot-*.png "$1" 2>/dev/null ;;
     gnome-shell)
         as_session gdbus call --session -d org.gnome.Shell.Screenshot -o /org/gnome/Shell/Screenshot \
@@ -178,16 +177,20 @@ screenshot() {
 }
 
 # start_input: a keyboard and a pointer for the compositor, held by one
-# process until the compositor stops; the pointer waits in the middle.
+# process until the compositor stops; the pointer waits in the middle where
+# the compositor lets a test put it.
 start_input() {
+    local ack=""
     case $COMPOSITOR in
-    weston-x11) x_do mousemove 960 540 ;;
+    weston-x11) x_do mousemove 960 540; return ;;
+    sway) start_pointer; start_keyboard; pointer to 960 540; return ;;
     mutter | gnome-shell) coproc INPUT { as_session /usr/bin/python3 "$SCRIPTED_DIR/compositor_dbus.py" remote-desktop; } ;;
     kwin) coproc INPUT { as_user "$BIN/orrin-test-fake-input"; } ;;
-    sway) start_pointer; start_keyboard; INPUT=("${POINTER[@]}") ;;
     *) fail "$COMPOSITOR takes no input from a test" ;;
     esac
-    [ -z "${INPUT_PID:-}" ] || own "$INPUT_PID"
+    own "$INPUT_PID"
+    read -r -t 20 ack <&"${INPUT[0]}" || true
+    [ "$ack" = ok ] || fail "$COMPOSITOR gave the test no keyboard and pointer"
 }
 # input_key: a key typed; input_move DX DY: the pointer moved by that much.
 input_key() {
@@ -214,10 +217,17 @@ input_say() {
 # rss_kib PID: the process's resident memory.
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
+# start_layer panel|notification RRGGBB: a desktop's surface of that colour
+# on the compositor's layer shell until the compositor stops.
+start_layer() {
+    as_user "$BIN/orrin-test-layer" "$1" "$2" >"$WORK/layer-$1.out" &
+    own "$!"
+    wait_until "the $1 shown" grep -q ok "$WORK/layer-$1.out"
+}
 # stop_compositor: the compositor, its buses and helpers end, by their ids.
 stop_compositor() {
     local pid
-    [ "$COMPOSITOR" = sway ] && stop_sway
+    [ "${COMPOSITOR:-}" = sway ] && stop_sway
     for pid in "${OWN_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${OWN_PIDS[@]}"; do
         for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
@@ -229,3 +239,5 @@ stop_compositor() {
     unset WAYLAND_DISPLAY
 }
 trap 'stop_compositor; stop_sway; cleanup' EXIT
+# Ended from outside (a time limit), the test still ends what it started.
+trap 'exit 143' TERM INT HUP

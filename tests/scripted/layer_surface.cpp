@@ -1,5 +1,5 @@
 // A desktop's own surface on a layer of a compositor's layer shell, in one
-// solid colour, until its input closes:
+// solid colour, until it is ended:
 //
 //   orrin-test-layer panel COLOUR          a bar along the top on the top
 //                                          layer, keeping its height free
@@ -11,7 +11,6 @@
 // with a message when the compositor has no layer shell or closes it.
 
 #include <sys/mman.h>
-#include <sys/select.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -123,18 +122,7 @@ int main(int argc, char** argv) {
     wl_display_roundtrip(display);
     std::printf("ok\n");
     std::fflush(stdout);
-    // Lives until its input closes, answering the compositor meanwhile.
-    const int display_fd = wl_display_get_fd(display);
-    char rest[64];
-    for (;;) {
-        fd_set fds;
-        FD_ZERO(&fds);
-        FD_SET(0, &fds);
-        FD_SET(display_fd, &fds);
-        wl_display_flush(display);
-        if (select(display_fd + 1, &fds, nullptr, nullptr, nullptr) < 0) break;
-        if (FD_ISSET(0, &fds) && read(0, rest, sizeof rest) <= 0) break;
-        if (FD_ISSET(display_fd, &fds) && wl_display_dispatch(display) < 0) break;
+    while (!closed && wl_display_dispatch(display) >= 0) {
     }
     wl_buffer_destroy(buffer);
     zwlr_layer_surface_v1_destroy(layer);
