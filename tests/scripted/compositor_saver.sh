@@ -29,7 +29,9 @@ start_saver() {
 
 # picture_everywhere SHOT: the picture on the whole screen, also where the
 # desktop keeps its bar along the top and its notifications in the top right
-# corner (small enough to hide in the whole screen's figure).
+# corner (each small enough to hide in the whole screen's figure). GNOME's
+# shell keeps its own notification banners above every window: no client can
+# cover them there.
 picture_everywhere() {
     local want="$WORK/want.png" area mae measured=""
     [ -f "$want" ] || convert "$pictures/Image1.jpg" -filter point -resize '1920x1080!' "$want"

@@ -139,7 +139,9 @@ start_gnome_shell() {
     launch "$WORK/gnome-shell.log" gnome-shell --headless --wayland --no-x11 --virtual-monitor 1920x1080 --unsafe-mode \
         --wayland-display="$SOCKET"
     EXTRA_ENV=()
-    wait_until "gnome-shell's overview hidden" shell_eval 'Main.overview.hide(); Main.overview.visible'
+    # It shows the overview at the end of its start, after which it is hidden.
+    wait_until "gnome-shell's overview hidden" shell_eval \
+        'Main.overview.hide(); Main.layoutManager._startingUp || Main.overview.visible || Main.overview.animationInProgress'
 }
 # shell_eval JS: runs JS in gnome-shell; succeeds when it returns false.
 shell_eval() {
@@ -223,6 +225,17 @@ start_layer() {
     as_user "$BIN/orrin-test-layer" "$1" "$2" >"$WORK/layer-$1.out" &
     own "$!"
     wait_until "the $1 shown" grep -q ok "$WORK/layer-$1.out"
+}
+# notify TITLE: a notification banner that stays until it is dismissed, in
+# GNOME's shell.
+notify() {
+    as_session gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.gnome.Shell.Eval "
+        const MessageTray = imports.ui.messageTray;
+        const source = new MessageTray.Source('orrin-test', 'dialog-information');
+        Main.messageTray.add(source);
+        const notification = new MessageTray.Notification(source, '$1', 'from the test');
+        notification.setUrgency(MessageTray.Urgency.CRITICAL);
+        source.showNotification(notification);" | grep -q "(true," || fail "gnome-shell showed no notification"
 }
 # stop_compositor: the compositor, its buses and helpers end, by their ids.
 stop_compositor() {
