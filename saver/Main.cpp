@@ -12,6 +12,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/cursor.h"
 #include "platform/forms/monitors.h"
+#include "platform/forms/switch_away.h"
 #include "platform/graphics/canvas.h"
 #include "platform/imaging/jpeg_image.h"
 #include "platform/x11/host_window.h"
@@ -58,9 +59,7 @@ TForm1::TForm1(const SaverStart& start)
     Timer3.OnTimer = [this] { Timer3Timer(); };
     // The preview paints its one picture through Qt; the saver's frames go to the window itself.
     display_ = std::make_unique<QtDisplayWindow>(this, previewMode ? FramePath::QtPainting : FramePath::Direct);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive) Application().Guarded([this] { ApplicationEvents1Deactivate(); });
-    });
+    WhenSwitchedAway(this, [this] { Application().Guarded([this] { ApplicationEvents1Deactivate(); }); });
     const XWindowId parent = previewMode ? previewParent : hostWindow;
     if (previewMode || parent != 0) {
         // Created as a child of the host's window: a handle that names no window fails the creation.

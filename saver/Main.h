@@ -51,6 +51,7 @@ public:
     [[nodiscard]] bool InitDisplay();
     bool ReleaseDisplay();
     void ApplicationIdle(bool& done);
+    void WaitForFramePeriod(double frameStartTime);
     void SpawnLeaf(Leaf& leaf, LeafKind kind);
     void AdvanceLeafLayer(LeafKind kind);
 

@@ -22,6 +22,14 @@ void TForm1::ApplicationIdle(bool& done) {
     const RECT screen{0, 0, displayWidth, displayHeight};
     const double frameStartTime = timeGetTime();
 
+    // The last frame is not on the screen yet (a compositor that shows
+    // nothing of the window asks for no frames): this one waits its turn.
+    if (primarySurface && primarySurface->GetFlipStatus(DDGFS_CANFLIP) == DDERR_WASSTILLDRAWING) {
+        WaitForFramePeriod(frameStartTime);
+        done = false;
+        return;
+    }
+
     // Background, guarded: without a display to draw from, the saver ends.
     try {
         const SurfaceImage* picture =
@@ -71,16 +79,20 @@ void TForm1::ApplicationIdle(bool& done) {
     }
     StartMakingPictures();  // the first frame is out: the other pictures may take the processors now
 
-    // Pacing: wait in the event loop, dispatching what arrives, until the
-    // frame period has passed since the frame began. The unsigned difference
-    // of the millisecond clock survives its wrap.
+    WaitForFramePeriod(frameStartTime);
+    done = false;
+}
+
+// Pacing: wait in the event loop, dispatching what arrives, until the frame
+// period has passed since the frame began. The unsigned difference of the
+// millisecond clock survives its wrap.
+void TForm1::WaitForFramePeriod(double frameStartTime) {
     for (;;) {
         const double elapsed = static_cast<uint32_t>(timeGetTime() - static_cast<uint32_t>(frameStartTime));
         if (elapsed >= kFramePeriod) break;
         if (Application().Terminated()) break;  // the saver has ended: nothing more to wait for
         Application().WaitForMessages(static_cast<int>(std::ceil(kFramePeriod - elapsed)));
     }
-    done = false;
 }
 
 void TForm1::SpawnLeaf(Leaf& leaf, LeafKind kind) { ::orrin::SpawnLeaf(leaf, kind, ClientWidth(), Settings.Speed2); }

@@ -29,6 +29,9 @@
 //   surface released while its DC was out) are kept until then or until the
 //   process ends, so no call through a handle the caller still owns can
 //   touch freed memory.
+// - A flip is "still drawing" (GetFlipStatus) while the window system has
+//   not yet asked for the next frame: a compositor that does not ask while
+//   nothing of the window is seen gets no frames then. Flip itself never waits.
 // - Every operation first consults DisplayFaults (display_faults.h).
 
 #include "platform/display/ddraw_types.h"
@@ -71,6 +74,9 @@ public:
     virtual HRESULT GetColorKey(DWORD flags, DDCOLORKEY* key) = 0;
     virtual HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, const RECT* sourceRect, DWORD trans) = 0;
     virtual HRESULT Flip(IDirectDrawSurface* overrideSurface, DWORD flags) = 0;
+    // DDGFS_CANFLIP or DDGFS_ISFLIPDONE on a flipping primary: DD_OK, or
+    // DDERR_WASSTILLDRAWING while the last flip is not yet on the screen.
+    virtual HRESULT GetFlipStatus(DWORD flags) = 0;
     virtual HRESULT Restore() = 0;
     virtual HRESULT IsLost() = 0;
     virtual HRESULT GetSurfaceDesc(DDSURFACEDESC* desc) = 0;

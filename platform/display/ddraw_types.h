@@ -126,6 +126,10 @@ inline constexpr DWORD DDLOCK_WRITEONLY = 0x20;
 // Flip
 inline constexpr DWORD DDFLIP_WAIT = 0x1;
 
+// GetFlipStatus
+inline constexpr DWORD DDGFS_CANFLIP = 0x1;
+inline constexpr DWORD DDGFS_ISFLIPDONE = 0x2;
+
 struct DDCOLORKEY {
     DWORD dwColorSpaceLowValue = 0;
     DWORD dwColorSpaceHighValue = 0;

@@ -38,6 +38,7 @@ enum class DisplayOp {
     Flip,
     Restore,
     IsLost,
+    GetFlipStatus,
     Count_
 };
 

@@ -35,6 +35,10 @@ public:
     void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
                         std::span<const TRect> changed) override;
 
+    // A window system that has not yet asked for the next frame.
+    void SetReadyForFrame(bool ready) { ready_ = ready; }
+    bool ReadyForFrame() override { return ready_; }
+
     int64_t FrameCount() const { return frameCount_; }
     const PresentedFrame& LastFrame() const { return last_; }
     const PresentedFrame& LastBuffer() const { return buffer_; }
@@ -49,6 +53,7 @@ private:
     void Finish();
 
     size_t keepFrames_;
+    bool ready_ = true;
     int64_t frameCount_ = 0;
     PresentedFrame last_;
     PresentedFrame buffer_;

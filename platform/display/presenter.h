@@ -28,6 +28,11 @@ public:
         (void)width;
         (void)height;
     }
+    // Whether a frame handed over now would be shown soon. A presenter whose
+    // window system paces it (a compositor that asks for each frame, and asks
+    // for none while nothing of the window is seen) says no until it is
+    // asked; a frame handed over anyway is kept and shown later. Never waits.
+    virtual bool ReadyForFrame() { return true; }
     // The frame, of which only `changed` is new; by default shown whole.
     virtual void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
                                 std::span<const TRect> changed) {

@@ -48,6 +48,15 @@ HRESULT PrimarySurface::FlipRole(IDirectDrawSurface* overrideSurface, DWORD flag
     return DD_OK;
 }
 
+HRESULT PrimarySurface::FlipStatusRole() {
+    if (back_ == nullptr) return DDERR_NOTFLIPPABLE;
+    if (lost_) return DDERR_SURFACELOST;
+    DeviceImpl* device = Device();
+    DisplayWindow* window = device != nullptr ? device->Window() : nullptr;
+    if (window == nullptr) return DD_OK;  // the next Flip says what is wrong
+    return window->GetPresenter().ReadyForFrame() ? DD_OK : DDERR_WASSTILLDRAWING;
+}
+
 HRESULT PrimarySurface::RestoreChain() {
     if (!lost_) return DD_OK;
     DeviceImpl* device = Device();

@@ -32,6 +32,7 @@ private:
     void BeforeDirectChange() override { chain_.BeforeFrontChange(); }
     SurfaceImpl* AttachedBackBuffer() const override;
     HRESULT FlipRole(IDirectDrawSurface* overrideSurface, DWORD flags) override;
+    HRESULT FlipStatusRole() override;
     HRESULT RestoreMemory() override { return RestoreChain(); }
     void EndRole() override;
 

@@ -226,6 +226,13 @@ HRESULT SurfaceImpl::Flip(IDirectDrawSurface* overrideSurface, DWORD flags) {
     return FlipRole(overrideSurface, flags);
 }
 
+HRESULT SurfaceImpl::GetFlipStatus(DWORD flags) {
+    if (const HRESULT hr = DisplayFaults::Enter(DisplayOp::GetFlipStatus); hr != DD_OK) return hr;
+    if (flags != DDGFS_CANFLIP && flags != DDGFS_ISFLIPDONE) return DDERR_INVALIDPARAMS;
+    if (ended_) return DDERR_INVALIDOBJECT;
+    return FlipStatusRole();
+}
+
 HRESULT SurfaceImpl::Restore() {
     if (const HRESULT hr = DisplayFaults::Enter(DisplayOp::Restore); hr != DD_OK) return hr;
     if (ended_) return DDERR_INVALIDOBJECT;

@@ -36,6 +36,7 @@ public:
     HRESULT GetColorKey(DWORD flags, DDCOLORKEY* key) final;
     HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, const RECT* sourceRect, DWORD trans) final;
     HRESULT Flip(IDirectDrawSurface* overrideSurface, DWORD flags) final;
+    HRESULT GetFlipStatus(DWORD flags) final;
     HRESULT Restore() final;
     HRESULT IsLost() final;
     HRESULT GetSurfaceDesc(DDSURFACEDESC* desc) final;
@@ -85,6 +86,8 @@ protected:
         (void)flags;
         return DDERR_NOTFLIPPABLE;
     }
+    // GetFlipStatus after the checks every surface makes.
+    virtual HRESULT FlipStatusRole() { return DDERR_NOTFLIPPABLE; }
     // Restore after the checks every surface makes.
     virtual HRESULT RestoreMemory() { return DD_OK; }
     // Whether the surface lives on without references (the back buffer, held by its chain).

@@ -12,7 +12,11 @@
 namespace orrin {
 namespace {
 
-constexpr int kBytesPerPixel = 4;  // XRGB8888, which every compositor takes
+constexpr int kBytesPerPixel = 4;
+// ARGB8888 with every alpha 0xff, which the conversion writes: every
+// compositor must take it, as XRGB8888. XRGB8888 made GNOME's compositor
+// (mutter 43) keep about one frame's worth of memory per commit for good.
+constexpr uint32_t kFormat = WL_SHM_FORMAT_ARGB8888;
 // Changed rectangles kept for the next commit before they become one.
 constexpr size_t kUnsentRoom = 512;
 
@@ -25,7 +29,7 @@ std::unique_ptr<WaylandPresenter> WaylandPresenter::Create(QWidget* widget) {
     wl_display* display = QtWaylandDisplay();
     if (display == nullptr) return nullptr;
     std::unique_ptr<WaylandPresenter> presenter(new WaylandPresenter(widget, display));
-    if (!presenter->shm_) return nullptr;  // a compositor without shared memory: Qt's painting
+    if (!presenter->globals_.shm) return nullptr;  // a compositor without shared memory: Qt's painting
     return presenter;
 }
 
@@ -33,7 +37,7 @@ WaylandPresenter::WaylandPresenter(QWidget* widget, wl_display* display)
     : widget_(widget),
       display_(display),
       queue_(wl_display_create_queue(display)),
-      shm_(BindShm(display, queue_.get())),
+      globals_(BindShm(display, queue_.get())),
       unpainted_(std::make_unique<UnpaintedWindow>(widget, [this] { ShowAgain(); })) {
     unsent_.reserve(kUnsentRoom);
     rewrite_.reserve(kUnsentRoom);
@@ -42,7 +46,7 @@ WaylandPresenter::WaylandPresenter(QWidget* widget, wl_display* display)
 WaylandPresenter::~WaylandPresenter() {
     unpainted_.reset();
     Release();
-    shm_.reset();  // every proxy on the queue goes before it
+    globals_ = {};  // every proxy on the queue goes before it
 }
 
 void WaylandPresenter::Release() {
@@ -51,6 +55,9 @@ void WaylandPresenter::Release() {
     // The compositor keeps what it needs of a buffer destroyed while it shows it.
     for (Buffer& b : buffers_) b = Buffer{};
     pool_ = ShmPool{};
+    frameCallback_.reset();
+    onQueue_.reset();
+    adopted_ = nullptr;
     if (display_ != nullptr) wl_display_flush(display_);
     surface_ = nullptr;
     newest_ = -1;
@@ -73,11 +80,11 @@ bool WaylandPresenter::Prepare(int32_t width, int32_t height) {
     const int32_t stride = width * kBytesPerPixel;
     const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
     if (bytes > static_cast<size_t>(std::numeric_limits<int32_t>::max()) / kBuffers) return false;
-    pool_ = ShmPool::Create(shm_.get(), bytes * kBuffers);
+    pool_ = ShmPool::Create(globals_.shm.get(), bytes * kBuffers);
     if (!pool_) return false;
     for (int i = 0; i < kBuffers; ++i) {
         Buffer& b = buffers_[static_cast<size_t>(i)];
-        b.buffer = pool_.MakeBuffer(bytes * static_cast<size_t>(i), width, height, stride, WL_SHM_FORMAT_XRGB8888);
+        b.buffer = pool_.MakeBuffer(bytes * static_cast<size_t>(i), width, height, stride, kFormat);
         if (!b.buffer) return false;
         b.pixels = pool_.Memory() + bytes * static_cast<size_t>(i);
         wl_buffer_add_listener(b.buffer.get(), &kBufferListener, &b.busy);
@@ -101,6 +108,34 @@ void WaylandPresenter::Expect(int32_t width, int32_t height) {
 void WaylandPresenter::Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
     const TRect whole{0, 0, width, height};
     PresentChanged(pixels, width, height, pitchBytes, std::span<const TRect>(&whole, 1));
+}
+
+const wl_callback_listener WaylandPresenter::kFrameListener{&WaylandPresenter::OnFrameDone};
+
+void WaylandPresenter::OnFrameDone(void* data, wl_callback*, uint32_t) {
+    static_cast<WaylandPresenter*>(data)->frameCallback_.reset();
+}
+
+bool WaylandPresenter::ReadyForFrame() {
+    if (fallback_) return true;
+    wl_display_dispatch_queue_pending(display_, queue_.get());
+    // A callback asked of a surface Qt has since replaced never comes.
+    if (frameCallback_ && (!widget_ || QtWaylandSurface(unpainted_->Window()) != adopted_)) frameCallback_.reset();
+    return !frameCallback_;
+}
+
+void WaylandPresenter::Adopt(wl_surface* surface) {
+    frameCallback_.reset();
+    onQueue_.reset(static_cast<wl_surface*>(wl_proxy_create_wrapper(surface)));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(onQueue_.get()), queue_.get());
+    adopted_ = surface;
+    // Opaque: the compositor need not blend it with what lies below, and
+    // may leave that undrawn. Surface coordinates, whatever the scale.
+    if (!globals_.compositor) return;
+    WlRegion opaque(wl_compositor_create_region(globals_.compositor.get()));
+    if (!opaque) return;
+    wl_region_add(opaque.get(), 0, 0, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max());
+    wl_surface_set_opaque_region(onQueue_.get(), opaque.get());
 }
 
 int WaylandPresenter::FreeBuffer() {
@@ -140,10 +175,12 @@ void WaylandPresenter::PresentChanged(const uint16_t* pixels, int32_t width, int
         unsent_.insert(unsent_.end(), changed.begin(), changed.end());
     }
     hasFrame_ = true;
-    const int target = FreeBuffer();
+    if (unsent_.empty()) return;  // nothing new: the compositor is left alone
+    const int target = ReadyForFrame() ? FreeBuffer() : -1;
     if (target < 0) {
-        // Every buffer is still the compositor's: this frame is left out,
-        // and the next one brings what it changed.
+        // The compositor has not asked for a frame yet, or every buffer is
+        // still its own: this frame is left out, and the next one brings
+        // what it changed.
         ++skipped_;
         newest_ = -1;
         return;
@@ -165,6 +202,7 @@ void WaylandPresenter::Commit(std::span<const TRect> damage) {
     if (newest_ < 0 || !unpainted_->IsExposed()) return;  // before its first configure a surface takes no buffer
     wl_surface* surface = QtWaylandSurface(unpainted_->Window());
     if (surface == nullptr || surface != surface_) return;  // the next frame moves to the new surface
+    if (surface != adopted_) Adopt(surface);
     Buffer& b = buffers_[static_cast<size_t>(newest_)];
     wl_surface_attach(surface, b.buffer.get(), 0, 0);
     const TRect whole{0, 0, width_, height_};
@@ -180,6 +218,10 @@ void WaylandPresenter::Commit(std::span<const TRect> damage) {
             break;
         }
     }
+    // The next commit waits until the compositor asks for it, which it does
+    // not while nothing of the surface is seen.
+    frameCallback_.reset(wl_surface_frame(onQueue_.get()));
+    if (frameCallback_) wl_callback_add_listener(frameCallback_.get(), &kFrameListener, this);
     wl_surface_commit(surface);
     wl_display_flush(display_);
     b.busy = true;

@@ -5,11 +5,15 @@
 //
 //   auto presenter = WaylandPresenter::Create(widget);   // null unless Qt runs on Wayland with wl_shm
 //
-// A few buffers (XRGB8888) take turns: a frame goes into one the compositor
-// has released, rewritten only where that buffer is behind the frame, and
-// is committed with only the changed rectangles as damage. While no buffer
-// is free the frame is not drawn, and the next one carries its damage; a
-// frame never waits for the compositor. The buffers' events come on a queue
+// A few buffers (ARGB8888, every pixel opaque, the surface declared opaque)
+// take turns: a frame goes into one the compositor has released, rewritten
+// only where that buffer is behind the frame, and is committed with only the
+// changed rectangles as damage. A frame that changes nothing is not
+// committed. Each commit asks the compositor for a frame callback, and no
+// other commit follows until it comes (ReadyForFrame), so an output that is
+// off or a surface that is hidden gets nothing. While no buffer is free, or
+// the callback has not come, the frame is not drawn, and the next one
+// carries its damage; a frame never waits for the compositor. The buffers' events come on a queue
 // of the presenter's own, dispatched at each frame on the caller's thread.
 // Qt keeps the window and its input but never paints it (UnpaintedWindow),
 // so the first thing on the screen is the first frame.
@@ -26,6 +30,7 @@
 #include "platform/display/presenter.h"
 #include "platform/display/stale_rects.h"
 #include "platform/display/unpainted_window.h"
+#include "platform/wayland/shm_global.h"
 #include "platform/wayland/shm_pool.h"
 #include "platform/wayland/wayland_handles.h"
 
@@ -46,9 +51,12 @@ public:
     // Makes the buffers of that size now, the first one's pages put in place
     // by a worker while the first frame is still being made.
     void Expect(int32_t width, int32_t height) override;
+    // False from a commit until the compositor asks for the next frame.
+    bool ReadyForFrame() override;
 
     bool HasFrame() const { return hasFrame_; }
-    // Frames handed over but not drawn because no buffer was free.
+    // Frames handed over but not drawn because no buffer was free or the
+    // compositor had not asked for one.
     int64_t SkippedFrames() const { return skipped_; }
 
     // Two buffers are enough where the compositor lets go of the one shown
@@ -71,15 +79,21 @@ private:
     void ConvertAll(const uint16_t* pixels, int32_t pitchBytes, std::byte* image, std::span<const TRect> rects);
     void Commit(std::span<const TRect> damage);
     void ShowAgain();
+    void Adopt(wl_surface* surface);  // our requests on Qt's surface from now on
+    static void OnFrameDone(void* data, wl_callback* callback, uint32_t time);
+    static const wl_callback_listener kFrameListener;
 
     QPointer<QWidget> widget_;
     wl_display* display_;
     WlEventQueue queue_;
-    WlShm shm_;  // bound on queue_, as is everything made through it
+    ShmGlobals globals_;  // bound on queue_, as is everything made through them
     ShmPool pool_;
     std::array<Buffer, kBuffers> buffers_;
     StaleRects stale_{kBuffers};
     wl_surface* surface_ = nullptr;  // the surface the buffers are made for (Qt makes a new one on each show)
+    wl_surface* adopted_ = nullptr;  // the surface onQueue_ wraps
+    WlSurfaceWrapper onQueue_;       // Qt's surface, its callbacks coming to queue_
+    WlCallback frameCallback_;       // asked for at the last commit; null once it came
     int newest_ = -1;                // the buffer holding the newest frame
     std::vector<TRect> unsent_;      // changed since the last commit
     std::vector<TRect> rewrite_;

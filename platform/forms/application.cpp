@@ -21,6 +21,7 @@
 #include "platform/core/strings.h"
 #include "platform/forms/form.h"
 #include "platform/forms/session_bus.h"
+#include "platform/wayland/connection_loss.h"
 #include "platform/x11/display_connection.h"
 
 namespace orrin {
@@ -129,6 +130,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     openBoxes_.clear();
     InstallSignalHandlers();
     EndWithStatusZeroWhenTheDisplayGoes();
+    EndWithStatusZeroWhenTheCompositorGoes();
 }
 
 void TApplication::InstallSignalHandlers() {

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/forms/wayland_seat.h"
 #include "platform/x11/x11.h"
 
 namespace orrin {
@@ -91,6 +92,7 @@ TPoint DevicePoint(const QPointF& logical) {
 }
 
 TPoint PointerDevicePosition(const QPointF& logical) {
+    if (const std::optional<TPoint> travelled = TravelledPointer()) return *travelled;
     TPoint position;
     if (QGuiApplication::platformName() == "xcb" && QueryPointer(position)) return position;
     return DevicePoint(logical);

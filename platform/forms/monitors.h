@@ -41,6 +41,8 @@ TPoint DevicePoint(const QPointF& logical);
 // Where the pointer is, in device pixels of the desktop, for a pointer event
 // at `logical`. Qt rounds event positions to whole logical pixels (two device
 // pixels at ratio 2); on X the server is asked for the device pixel itself.
+// Where a Wayland compositor reports the pointer's travel, the position is a
+// fixed start plus that travel, whatever `logical` says (TravelledPointer).
 TPoint PointerDevicePosition(const QPointF& logical);
 
 // Puts the window at `rect`, in device pixels: desktop coordinates for a

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "platform/forms/monitors.h"
+#include "platform/forms/wayland_seat.h"
 #include "platform/x11/x11.h"
 
 namespace orrin {
@@ -41,7 +42,9 @@ bool PointerOrigin::Measure(TPoint position, PointerNews news, TPoint& origin, c
 
 CursorStart CursorStartOnThisDisplay() {
     const QString platform = QGuiApplication::platformName();
-    if (platform.startsWith("wayland")) return CursorStart::FromFirstReport;
+    // A compositor that reports the pointer's travel gives positions that
+    // start where GetCursorPos said (TravelledPointer).
+    if (platform.startsWith("wayland")) return TravelledPointer() ? CursorStart::FromServer : CursorStart::FromFirstReport;
     if (platform != "xcb") return CursorStart::FromServer;
     // Xwayland names its outputs XWAYLAND0, XWAYLAND1, ...
     for (const QScreen* screen : QGuiApplication::screens())

@@ -5,8 +5,11 @@
 //
 // Where the display server tells the pointer's position truthfully (X11) the
 // start point is what it said at start. Native Wayland gives no client a
-// global position: the first position the window is told about (the
-// compositor's enter, or a motion) becomes the start point and is no move.
+// global position, and a compositor can tell a wrong one as the window maps
+// under the pointer: where it reports the pointer's travel, positions are
+// that travel from a start fixed at the start (as on X11); elsewhere the
+// first position the window is told about (the compositor's enter, or a
+// motion) becomes the start point and is no move.
 // Xwayland's idea of the pointer is stale until its first real pointer event,
 // and so are the crossing events it makes itself when a window maps under
 // that stale pointer: there the first motion becomes the start point. Past

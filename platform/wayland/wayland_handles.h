@@ -29,12 +29,22 @@ inline void DestroyBuffer(wl_buffer* buffer) { wl_buffer_destroy(buffer); }
 inline void DestroyShm(wl_shm* shm) { wl_shm_destroy(shm); }
 inline void DestroyRegistry(wl_registry* registry) { wl_registry_destroy(registry); }
 inline void DestroyDisplayWrapper(wl_display* wrapper) { wl_proxy_wrapper_destroy(wrapper); }
+inline void DestroyCompositor(wl_compositor* compositor) { wl_compositor_destroy(compositor); }
+inline void DestroyRegion(wl_region* region) { wl_region_destroy(region); }
+inline void DestroyCallback(wl_callback* callback) { wl_callback_destroy(callback); }
+inline void DestroySurfaceWrapper(wl_surface* wrapper) { wl_proxy_wrapper_destroy(wrapper); }
 
 using WlEventQueue = WlOwned<wl_event_queue, &DestroyQueue>;
 using WlShmPool = WlOwned<wl_shm_pool, &DestroyShmPool>;
 using WlBuffer = WlOwned<wl_buffer, &DestroyBuffer>;
 using WlShm = WlOwned<wl_shm, &DestroyShm>;
 using WlRegistry = WlOwned<wl_registry, &DestroyRegistry>;
+using WlCompositor = WlOwned<wl_compositor, &DestroyCompositor>;
+using WlRegion = WlOwned<wl_region, &DestroyRegion>;
+using WlCallback = WlOwned<wl_callback, &DestroyCallback>;
+// A proxy wrapper of a surface someone else owns (Qt): requests made through
+// it (a frame callback) send their events to the wrapper's queue.
+using WlSurfaceWrapper = WlOwned<wl_surface, &DestroySurfaceWrapper>;
 // A wl_display proxy wrapper: the objects made through it send their events
 // to the wrapper's queue instead of the connection's default one.
 using WlDisplayWrapper = WlOwned<wl_display, &DestroyDisplayWrapper>;

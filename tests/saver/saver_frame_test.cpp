@@ -188,6 +188,23 @@ TEST_F(FrameLoopTest, AFlipStillDrawingIsTriedAgain) {
     EXPECT_EQ(DisplayFaults::Calls(DisplayOp::Restore), 0);
 }
 
+TEST_F(FrameLoopTest, NothingIsDrawnUntilTheDisplayAsksForTheNextFrame) {
+    RecordedTForm1* form = StartWithoutLeaves();
+    Frame(*form);
+    const int64_t presented = form->frames.FrameCount();
+    const int64_t flips = DisplayFaults::Calls(DisplayOp::Flip);
+    form->Timer3Timer();  // a switch is due
+    form->frames.SetReadyForFrame(false);  // a compositor that shows nothing of the window
+    for (int i = 0; i < 3; ++i) Frame(*form);
+    EXPECT_EQ(DisplayFaults::Calls(DisplayOp::Flip), flips);
+    EXPECT_EQ(form->frames.FrameCount(), presented);
+    EXPECT_EQ(form->transitionStep, 0) << "the switch waits with the frames";
+    form->frames.SetReadyForFrame(true);
+    Frame(*form);
+    EXPECT_EQ(form->frames.FrameCount(), presented + 1);
+    EXPECT_EQ(Mismatches(*form, 0, 0), 0) << "the next frame is the first of the switch";
+}
+
 TEST_F(FrameLoopTest, WithoutADisplayToDrawFromTheFrameEndsTheSaver) {
     const struct {
         const char* how;

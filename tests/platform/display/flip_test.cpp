@@ -25,6 +25,38 @@ TEST_F(FlipTest, FlipPresentsTheBackBufferAndSwapsTheChain) {
     EXPECT_EQ(frames.LastFrame().At(0, 0), 0x0B0B);
 }
 
+TEST_F(FlipTest, FlipStatusSaysWhetherTheWindowSystemAskedForTheNextFrame) {
+    struct Case {
+        const char* what;
+        bool ready;
+        DWORD flags;
+        HRESULT primary;
+    };
+    const Case cases[] = {
+        {"asked for, can flip", true, DDGFS_CANFLIP, DD_OK},
+        {"asked for, flip done", true, DDGFS_ISFLIPDONE, DD_OK},
+        {"not yet asked for, can flip", false, DDGFS_CANFLIP, DDERR_WASSTILLDRAWING},
+        {"not yet asked for, flip done", false, DDGFS_ISFLIPDONE, DDERR_WASSTILLDRAWING},
+        {"no question", true, 0, DDERR_INVALIDPARAMS},
+        {"both questions", true, DDGFS_CANFLIP | DDGFS_ISFLIPDONE, DDERR_INVALIDPARAMS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.Frames().SetReadyForFrame(c.ready);
+        EXPECT_EQ(primary->GetFlipStatus(c.flags), c.primary);
+        EXPECT_EQ(back->GetFlipStatus(c.flags), c.flags == DDGFS_CANFLIP || c.flags == DDGFS_ISFLIPDONE
+                                                    ? DDERR_NOTFLIPPABLE
+                                                    : DDERR_INVALIDPARAMS)
+            << "only the primary flips";
+    }
+    // A flip asked for anyway is shown: the status never holds a frame back.
+    window.Frames().SetReadyForFrame(false);
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    EXPECT_EQ(window.Frames().FrameCount(), 1);
+    window.Resize(TSize{kScreen.width / 2, kScreen.height});
+    EXPECT_EQ(primary->GetFlipStatus(DDGFS_CANFLIP), DDERR_SURFACELOST);
+}
+
 TEST_F(FlipTest, EveryFrameIsShownInOrder) {
     MemoryDisplayWindow keeping{kScreen, /*keepFrames=*/3};
     ComPtr<IDirectDraw> other;
