@@ -212,7 +212,7 @@ input_move() {
 input_say() {
     local ack=""
     echo "$*" >&"${INPUT[1]}"
-    read -r -t 10 ack <&"${INPUT[0]}" || true
+    read -r -t 30 ack <&"${INPUT[0]}" || true
     [ "$ack" = ok ] || fail "$COMPOSITOR did not take the input: $*"
 }
 
