@@ -23,10 +23,10 @@ void TForm1::ApplicationIdle(bool& done) {
     const double frameStartTime = timeGetTime();
 
     // The last frame is not on the screen yet (a compositor that shows
-    // nothing of the window asks for no frames): this one waits its turn.
+    // nothing of the window asks for no frames): nothing is drawn until the
+    // display's word of it arrives, which wakes the loop as any event does.
     if (primarySurface && primarySurface->GetFlipStatus(DDGFS_CANFLIP) == DDERR_WASSTILLDRAWING) {
-        WaitForFramePeriod(frameStartTime);
-        done = false;
+        done = true;
         return;
     }
 

@@ -70,6 +70,7 @@ public:
     HRESULT SetColorKey(DWORD f, DDCOLORKEY* k) override { return real_->SetColorKey(f, k); }
     HRESULT GetColorKey(DWORD f, DDCOLORKEY* k) override { return real_->GetColorKey(f, k); }
     HRESULT Flip(IDirectDrawSurface* o, DWORD f) override { return real_->Flip(o, f); }
+    HRESULT GetFlipStatus(DWORD f) override { return real_->GetFlipStatus(f); }
     HRESULT Restore() override { return real_->Restore(); }
     HRESULT IsLost() override { return real_->IsLost(); }
     HRESULT GetSurfaceDesc(DDSURFACEDESC* d) override { return real_->GetSurfaceDesc(d); }

@@ -65,6 +65,7 @@ public:
     HRESULT SetColorKey(DWORD, DDCOLORKEY*) override { return DDERR_UNSUPPORTED; }
     HRESULT GetColorKey(DWORD, DDCOLORKEY*) override { return DDERR_UNSUPPORTED; }
     HRESULT Flip(IDirectDrawSurface*, DWORD) override { return DDERR_UNSUPPORTED; }
+    HRESULT GetFlipStatus(DWORD) override { return DDERR_UNSUPPORTED; }
     HRESULT Restore() override { return DDERR_UNSUPPORTED; }
     HRESULT IsLost() override { return DD_OK; }
     HRESULT GetSurfaceDesc(DDSURFACEDESC*) override { return DDERR_UNSUPPORTED; }

@@ -195,7 +195,11 @@ TEST_F(FrameLoopTest, NothingIsDrawnUntilTheDisplayAsksForTheNextFrame) {
     const int64_t flips = DisplayFaults::Calls(DisplayOp::Flip);
     form->Timer3Timer();  // a switch is due
     form->frames.SetReadyForFrame(false);  // a compositor that shows nothing of the window
-    for (int i = 0; i < 3; ++i) Frame(*form);
+    for (int i = 0; i < 3; ++i) {
+        bool done = false;
+        form->ApplicationIdle(done);
+        EXPECT_TRUE(done) << "the loop sleeps until an event comes";
+    }
     EXPECT_EQ(DisplayFaults::Calls(DisplayOp::Flip), flips);
     EXPECT_EQ(form->frames.FrameCount(), presented);
     EXPECT_EQ(form->transitionStep, 0) << "the switch waits with the frames";

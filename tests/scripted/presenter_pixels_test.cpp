@@ -35,6 +35,7 @@ public:
         const TRect whole{0, 0, width, height};
         PresentChanged(pixels, width, height, pitchBytes, std::span<const TRect>(&whole, 1));
     }
+    bool ReadyForFrame() override { return window_.ReadyForFrame(); }
     void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
                         std::span<const TRect> changed) override {
         frame.width = width;
@@ -180,9 +181,13 @@ TEST_F(PresenterPixelsTest, TheWindowHoldsEachFrameExactly) {
     for (int frame = 0; frame < 60; ++frame) {
         SCOPED_TRACE(::testing::Message() << "frame " << frame);
         if (frame == 30) form->Timer3Timer();  // a switch: frames of tiles, changing everywhere
+        // A compositor asks for each frame: until it has, the loop draws nothing.
         bool done = true;
-        form->ApplicationIdle(done);
-        ASSERT_FALSE(done);
+        const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (form->ApplicationIdle(done); done; form->ApplicationIdle(done)) {
+            ASSERT_LT(std::chrono::steady_clock::now(), asked) << "the compositor never asked for the next frame";
+            Application().WaitForMessages(5);
+        }
         ASSERT_TRUE(form->DirectHasFrame()) << "the frame went through Qt instead of the server's own way";
         const PresentedFrame& shown = form->presenter.frame;
         ASSERT_EQ(shown.width, form->displayWidth);

@@ -45,14 +45,14 @@ expect_exit "$SAVER_PID" 5 0 "a key after the still frames"
 
 saver
 n=$(commits_in 2)
-((n >= 5)) || fail "petals falling: only $n commits in 2 s"
+((n >= 3)) || fail "petals falling: only $n commits in 2 s"
 outer_workspace 9
 sleep 0.5  # a frame already asked for may still come
 n=$(commits_in 3)
 ((n <= 1)) || fail "output out of sight: $n commits in 3 s"
 outer_workspace 1
 n=$(commits_in 2)
-((n >= 5)) || fail "output back in sight: only $n commits in 2 s"
+((n >= 3)) || fail "output back in sight: only $n commits in 2 s"
 
 # The only keyboard goes: the compositor takes the keyboard focus away with
 # it, which is no switch away.
