@@ -95,13 +95,15 @@ output_power() {
 
 echo
 echo "natively; compositor above its idle share (idle in brackets); compositor memory before -> after ${seconds} s:"
+# Each program on a compositor of its own: what one left behind (memory a
+# compositor keeps) would weigh on the next one's figures.
 for compositor in weston mutter gnome-shell kwin sway; do
-    start_compositor "$compositor"
-    sleep 3  # its own start
-    c0=$(cpu "$COMPOSITOR_PID") t0=$(now)
-    sleep "$seconds"
-    idle=$(share "$c0" "$(cpu "$COMPOSITOR_PID")" "$(since "$t0")")
     for i in "${!programs[@]}"; do
+        start_compositor "$compositor"
+        sleep 3  # its own start
+        c0=$(cpu "$COMPOSITOR_PID") t0=$(now)
+        sleep "$seconds"
+        idle=$(share "$c0" "$(cpu "$COMPOSITOR_PID")" "$(since "$t0")")
         as_user "${programs[$i]}" /s & shell=$!
         sleep 3  # start-up and the first frames
         pid=$(saver_pid "$shell")
@@ -124,6 +126,6 @@ for compositor in weston mutter gnome-shell kwin sway; do
         printf '%-12s %-14s saver %5s %%   compositor %6s %% (%s %%)   memory %5d -> %5d MiB   %s\n' "$compositor" \
             "${names[$i]}" "$saver" "$comp" "$idle" $((m0 / 1024)) $((m1 / 1024)) "$off"
         kill "$pid"; wait "$shell" 2>/dev/null || true
+        stop_compositor
     done
-    stop_compositor
 done
