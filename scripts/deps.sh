@@ -15,9 +15,12 @@ packages=(
   dbus-x11  # dbus-launch: what a bare Qt program would autolaunch, so the test can see it
   sway grim wtype xwayland qt6-wayland libwayland-bin libwayland-dev wayland-protocols
   # orrin-idle: the X server's idle counter, the session bus, KDE's idle protocol;
-  # its tests run GNOME's compositor headless on a private bus, and check the autostart entry
-  libxcb-sync-dev libsystemd-dev plasma-wayland-protocols
-  mutter dbus-daemon dbus-bin desktop-file-utils
+  # its tests check the autostart entry
+  libxcb-sync-dev libsystemd-dev desktop-file-utils
+  # The other compositors of Linux desktops, each headless, and what the tests
+  # drive them with: message buses of their own, D-Bus calls, KWin's fake input.
+  weston mutter gnome-shell kwin-wayland wayland-utils plasma-wayland-protocols
+  dbus-daemon dbus-bin dbus-user-session libglib2.0-bin python3-dbus
 )
 missing=()
 for p in "${packages[@]}"; do
