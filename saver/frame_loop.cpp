@@ -61,6 +61,7 @@ void TForm1::ApplicationIdle(bool& done) {
     AdvanceLeafLayer(Small);
     AdvanceLeafLayer(Medium);
     AdvanceLeafLayer(Large);
+    if (frameRate_) frameRate_->Draw(directDraw.Get(), backBuffer.Get(), displayWidth, displayHeight, timeGetTime());
 
     // Present: only a flip still pending is tried again; a lost chain is restored and the frame stays unshown.
     for (;;) {
