@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/core/clock.h"
 #include "platform/core/pixels.h"
 #include "platform/display/qt_presenter.h"
 #include "tests/allocation_counter.h"
@@ -250,7 +251,9 @@ TEST_F(FrameLoopTest, TheFrameRateLineChangesOnlyTheCornerAndIsSentWhenItChanges
     const std::vector<Rgb565> without = plain->frames.LastFrame().pixels;
     Fresh();
 
-    RecordedTForm1* form = StartWithoutLeaves({.showFrameRate = true});
+    SaverStart withFrameRate;
+    withFrameRate.showFrameRate = true;
+    RecordedTForm1* form = StartWithoutLeaves(withFrameRate);
     fakeNow = 0xFFFFFE00u;  // across the wrap of the count
     SetClockSource(&FakeClock);
     Application().Terminate();
@@ -271,7 +274,9 @@ TEST_F(FrameLoopTest, TheFrameRateLineChangesOnlyTheCornerAndIsSentWhenItChanges
         EXPECT_EQ(elsewhere, 0);
         EXPECT_GT(inCorner, 500) << "no line in the corner";
         // The figure is first worked out after a second: frame 10 shows it.
-        if (i > 0) EXPECT_EQ(shown.pixels != before, i == 10);
+        if (i > 0) {
+            EXPECT_EQ(shown.pixels != before, i == 10);
+        }
         before = shown.pixels;
     }
     SetClockSource(nullptr);
