@@ -45,8 +45,7 @@ void FrameRateLine::Paint() {
     painted_ = true;
 }
 
-void FrameRateLine::Draw(IDirectDraw* device, IDirectDrawSurface* backBuffer, int32_t width, int32_t height,
-                         uint32_t now) {
+void FrameRateLine::Begin(IDirectDraw* device, uint32_t now) {
     if (text_[0] == '\0') SetText(text_, "-- fps");  // until the first second has passed
     if (!counting_) {
         counting_ = true;
@@ -64,9 +63,11 @@ void FrameRateLine::Draw(IDirectDraw* device, IDirectDrawSurface* backBuffer, in
             frames_ = 0;
         }
     }
-    if (!device || !backBuffer || width < kBox.width + kMargin || height < kBox.height + kMargin) return;
-    if (!Prepare(device)) return;
-    if (!painted_) Paint();
+    if (device && Prepare(device) && !painted_) Paint();
+}
+
+void FrameRateLine::Draw(IDirectDrawSurface* backBuffer, int32_t width, int32_t height) {
+    if (!surface_ || !painted_ || !backBuffer || width < kBox.width + kMargin || height < kBox.height + kMargin) return;
     const RECT whole{0, 0, kBox.width, kBox.height};
     backBuffer->BltFast(static_cast<DWORD>(kMargin), static_cast<DWORD>(height - kMargin - kBox.height), surface_.Get(),
                         &whole, DDBLTFAST_WAIT);

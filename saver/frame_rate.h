@@ -15,10 +15,14 @@ namespace orrin {
 
 class FrameRateLine {
 public:
-    // The frame drawn into `backBuffer` (a display of width x height, made
-    // by `device`) is finished at `now` (ms): counts it and draws the line.
-    // A display too small for the line gets none.
-    void Draw(IDirectDraw* device, IDirectDrawSurface* backBuffer, int32_t width, int32_t height, uint32_t now);
+    // A frame of the display made by `device` begins at `now` (ms): counts
+    // it, and paints a new figure onto the line's surface. Called before the
+    // frame's first blit: a source changed while blits are pending makes the
+    // whole frame count as changed.
+    void Begin(IDirectDraw* device, uint32_t now);
+    // Draws the line into `backBuffer`, a display of width x height. A
+    // display too small for the line gets none.
+    void Draw(IDirectDrawSurface* backBuffer, int32_t width, int32_t height);
     // The display is given back: the line's surface goes with it.
     void Forget();
 

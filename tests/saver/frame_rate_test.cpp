@@ -7,7 +7,7 @@
 namespace orrin {
 namespace {
 
-// The figure from the frames' finishing times alone (no display to draw on).
+// The figure from the frames' starting times alone (no display to draw on).
 TEST(FrameRateLine, TheFigureIsTheFramesOfTheLastSecondOrMore) {
     const struct Case {
         uint32_t start;
@@ -27,7 +27,7 @@ TEST(FrameRateLine, TheFigureIsTheFramesOfTheLastSecondOrMore) {
     for (const Case& c : cases) {
         FrameRateLine line;
         uint32_t now = c.start;
-        for (int i = 0; i < c.frames; ++i, now += c.step) line.Draw(nullptr, nullptr, 0, 0, now);
+        for (int i = 0; i < c.frames; ++i, now += c.step) line.Begin(nullptr, now);
         std::string text = line.Text();
         EXPECT_EQ(text.size(), 10u) << text;
         text.erase(text.find_last_not_of(' ') + 1);

@@ -265,6 +265,9 @@ TEST_F(FrameLoopTest, TheFrameRateLineChangesOnlyTheCornerAndIsSentWhenItChanges
         const PresentedFrame& shown = form->frames.LastFrame();
         ASSERT_EQ(shown.pixels.size(), without.size());
         EXPECT_EQ(shown.pixels, form->frames.LastBuffer().pixels) << "a change of the frame was not sent";
+        if (i > 0) {
+            EXPECT_LE(form->frames.LastChangedArea(), int64_t{corner.Width()} * corner.Height()) << "more than the line sent";
+        }
         int64_t inCorner = 0, elsewhere = 0;
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
