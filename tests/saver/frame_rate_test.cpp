@@ -20,6 +20,7 @@ TEST(FrameRateLine, TheFigureIsTheFramesOfTheLastSecondOrMore) {
         {1000, 100, 11, "10.0 fps"},
         {1000, 67, 16, "14.9 fps"},  // 15 frames in 1005 ms
         {1000, 67, 17, "14.9 fps"},  // the figure holds until the next second has passed
+        {1000, 100, 21, "10.0 fps"},  // the next figure counts the next second alone
         {1000, 1500, 2, "0.7 fps"},
         {0xFFFFFFF0u, 40, 26, "25.0 fps"},  // across the wrap of the count
         {1000, 1, 1001, "1000.0 fps"},
