@@ -1,7 +1,7 @@
 #include "saver/frame_rate.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/small_font.h"

@@ -37,7 +37,7 @@ private:
     bool painted_ = false;  // the surface shows text_
     bool counting_ = false;
     uint32_t since_ = 0;   // when the count began
-    uint32_t frames_ = 0;  // frames finished since then
+    uint32_t frames_ = 0;  // frames begun since then, not counting the first
     std::array<char, 16> text_{};
 };
 
