@@ -30,6 +30,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments, const cha
                 line.saver.hostWindow = *host;
             SaverOptions options = ReadSaverOptions(arguments);
             line.saver.overrides = std::move(options.overrides);
+            line.saver.showFrameRate = options.showFrameRate;
             line.complaints = std::move(options.complaints);
             break;
         }

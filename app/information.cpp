@@ -35,6 +35,7 @@ std::string InformationText(Information what) {
            "  --fall-speed N         petal fall speed, 0 (slowest) .. 100 (fastest)\n"
            "  --large, --medium, --small none|few|normal|many\n"
            "                         the amount of one petal layer\n"
+           "  --fps                  show the frame rate in the bottom-left corner\n"
            "  -window-id ID, -root   draw into a screen-saver daemon's window\n"
            "  -display DISPLAY       the X display to use\n"
            "\n"

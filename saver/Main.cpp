@@ -44,7 +44,8 @@ TForm1::TForm1(const SaverStart& start)
       previewParent(start.previewParent),
       previewRect(start.previewRect),
       hostWindow(start.hostWindow),
-      overrides_(start.overrides) {
+      overrides_(start.overrides),
+      frameRate_(start.showFrameRate && !start.previewMode ? std::make_unique<FrameRateLine>() : nullptr) {
     setWindowTitle("Veltrane");
     setWindowFlags(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent);

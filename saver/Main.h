@@ -16,6 +16,7 @@
 #include "platform/forms/timer.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/threads/background_jobs.h"
+#include "saver/frame_rate.h"
 #include "saver/leaves.h"
 #include "saver/picture_component.h"
 #include "saver/saver_start.h"
@@ -153,6 +154,7 @@ private:
     void Present(bool& done);
 
     SettingOverrides overrides_;  // saver mode's options, applied over the loaded settings
+    std::unique_ptr<FrameRateLine> frameRate_;  // with --fps only
     std::unique_ptr<QtDisplayWindow> display_;
     PointerOrigin pointerStart_;  // decides when cursorOrigin is known and when a position is a move
     std::unique_ptr<HostWindowWatcher> hostWatcher_;  // the foreign window this one lives in, if any

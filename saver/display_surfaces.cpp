@@ -280,6 +280,7 @@ bool TForm1::ReleaseDisplay() {
         for (const LeafKind kind : {Large, Medium, Small})
             if (leafStrip[kind]) leafStrip[kind]->surface.Reset();
         if (tileStrip) tileStrip->surface.Reset();
+        if (frameRate_) frameRate_->Forget();
         if (primarySurface) {
             backBuffer.Reset();
             primarySurface.Reset();

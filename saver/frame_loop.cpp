@@ -21,6 +21,7 @@ void TForm1::ApplicationIdle(bool& done) {
     }
     const RECT screen{0, 0, displayWidth, displayHeight};
     const double frameStartTime = timeGetTime();
+    if (frameRate_) frameRate_->Begin(directDraw.Get(), static_cast<uint32_t>(frameStartTime));
 
     // The last frame is not on the screen yet (a compositor that shows
     // nothing of the window asks for no frames): nothing is drawn until the
@@ -69,6 +70,7 @@ void TForm1::ApplicationIdle(bool& done) {
     AdvanceLeafLayer(Small);
     AdvanceLeafLayer(Medium);
     AdvanceLeafLayer(Large);
+    if (frameRate_) frameRate_->Draw(backBuffer.Get(), displayWidth, displayHeight);
 
     // Present: only a flip still pending is tried again; a lost chain is restored and the frame stays unshown.
     for (;;) {

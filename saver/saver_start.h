@@ -16,6 +16,7 @@ struct SaverStart {
     TRect previewRect{};         // that window's outer rectangle at start, screen coordinates
     uint32_t hostWindow = 0;     // saver mode inside a screen-saver daemon's window (0: full screen)
     SettingOverrides overrides;  // saver mode's options, over the stored settings for this run
+    bool showFrameRate = false;  // --fps
 };
 
 }  // namespace orrin

@@ -75,7 +75,10 @@ std::optional<std::string> Read(SettingOverrides& overrides, const std::string& 
     return name + " " + Quoted(value) + ": not one of " + ChoiceList() + "; the stored layer holds";
 }
 
-bool IsOption(const std::string& name) { return NumberOption(name) || LayerOption(name); }
+// The one option without a value.
+constexpr std::string_view kFrameRateOption = "--fps";
+
+bool IsOption(const std::string& name) { return NumberOption(name) || LayerOption(name) || name == kFrameRateOption; }
 
 }  // namespace
 
@@ -102,14 +105,20 @@ SaverOptions ReadSaverOptions(const std::vector<std::string>& arguments) {
         if (i == 0) {
             // The first argument picks the mode and nothing else, even when it looks like an option.
             if (IsOption(name)) {
+                const bool flag = name == kFrameRateOption;
                 complaints.push_back(name + " as the first argument only picks the mode; put options after it, as in: orrin -root " +
-                                     name + " ...");
-                if (!value && arguments.size() > 1 && !takesNoValue(arguments[1])) ++i;
+                                     name + (flag ? "" : " ..."));
+                if (!flag && !value && arguments.size() > 1 && !takesNoValue(arguments[1])) ++i;
             }
             continue;
         }
         if (!IsOption(name)) {
             complaints.push_back("unknown option " + Quoted(argument) + " ignored");
+            continue;
+        }
+        if (name == kFrameRateOption) {
+            if (value) complaints.push_back(name + " takes no value; " + Quoted(argument) + " ignored");
+            else options.showFrameRate = true;
             continue;
         }
         // A value is never taken from the next option: `--large --small none` lacks one.

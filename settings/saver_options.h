@@ -1,7 +1,7 @@
 #pragma once
 // Saver mode's command-line options. Each overrides one stored setting, or
 // one leaf layer as the dialog's radio group would set it, for this run only;
-// nothing is written back. They come after the first argument, which alone
+// nothing is written back. --fps alone is no setting: it shows the frame rate. They come after the first argument, which alone
 // picks the mode, so `orrin -root --switch-time 0` is still saver mode.
 
 #include <string>
@@ -26,6 +26,7 @@ using SettingOverrides = std::vector<SettingOverride>;
 
 struct SaverOptions {
     SettingOverrides overrides;
+    bool showFrameRate = false;           // --fps: the frame rate in a corner of the picture
     std::vector<std::string> complaints;  // one line for each argument that could not be used
 };
 

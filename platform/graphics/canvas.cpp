@@ -3,6 +3,7 @@
 #include "platform/core/exception.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/pixel_views.h"
+#include "platform/graphics/small_font.h"
 
 namespace orrin {
 
@@ -22,6 +23,10 @@ void TCanvas::Draw(int32_t x, int32_t y, const TBitmap& graphic) {
 
 void TCanvas::StretchDraw(const TRect& rect, const TBitmap& graphic) {
     StretchPixels(graphic.View(), RequireTarget(), rect);
+}
+
+void TCanvas::TextOut(int32_t x, int32_t y, std::string_view text, int32_t scale) {
+    DrawSmallText(RequireTarget(), TPoint{x, y}, text, scale);
 }
 
 }  // namespace orrin

@@ -5,6 +5,7 @@
 //   TCanvas canvas(dc);                        // or canvas.SetHandle(dc)
 //   canvas.Draw(0, 0, bitmap);                 // at its own size
 //   canvas.StretchDraw(TRect{0, 0, w, h}, bitmap);
+//   canvas.TextOut(4, 4, "15.0 fps", 2);      // the built-in small font (small_font.h)
 //
 // Drawing converts to the target's format: to a 16-bit target by truncating
 // each channel (ToRgb565). StretchDraw is the colour-on-colour mode: nearest
@@ -14,6 +15,7 @@
 // nothing.
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/core/geometry.h"
 #include "platform/graphics/drawing_context.h"
@@ -40,6 +42,8 @@ public:
 
     void Draw(int32_t x, int32_t y, const TBitmap& graphic);
     void StretchDraw(const TRect& rect, const TBitmap& graphic);
+    // White on a black box of SmallTextExtent(text, scale), opaque.
+    void TextOut(int32_t x, int32_t y, std::string_view text, int32_t scale = 1);
 
 private:
     PixelView RequireTarget() const;

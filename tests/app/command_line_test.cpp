@@ -39,6 +39,7 @@ TEST(ReadCommandLine, EachModeCarriesWhatItsWindowNeeds) {
         uint32_t parent, host;
         SettingOverrides overrides;
         size_t complaints;
+        bool showFrameRate = false;
     } cases[] = {
         {{}, nullptr, Mode::Saver, false, 0, 0, {}, 0},
         {{"/s", "--switch-time", "0"}, nullptr, Mode::Saver, false, 0, 0, switchTimeZero, 0},
@@ -48,6 +49,8 @@ TEST(ReadCommandLine, EachModeCarriesWhatItsWindowNeeds) {
         {{"/p", "1234"}, nullptr, Mode::Preview, true, 1234, 0, {}, 0},
         {{"/P", "+00123", "--switch-time", "0"}, "0x2a00007", Mode::Preview, true, 123, 0, {}, 0},
         {{"/p", "0x10"}, nullptr, Mode::Preview, true, 16, 0, {}, 0},
+        {{"-root", "--fps"}, nullptr, Mode::Saver, false, 0, 0, {}, 0, true},
+        {{"/p", "1234", "--fps"}, nullptr, Mode::Preview, true, 1234, 0, {}, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.args.empty() ? "(none)" : c.args[0]) << " "
@@ -59,6 +62,7 @@ TEST(ReadCommandLine, EachModeCarriesWhatItsWindowNeeds) {
         EXPECT_EQ(line.saver.hostWindow, c.host);
         EXPECT_EQ(line.saver.overrides, c.overrides);
         EXPECT_EQ(line.complaints.size(), c.complaints);
+        EXPECT_EQ(line.saver.showFrameRate, c.showFrameRate);
     }
 }
 

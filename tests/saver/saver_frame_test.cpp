@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/core/clock.h"
 #include "platform/core/pixels.h"
 #include "platform/display/qt_presenter.h"
 #include "tests/allocation_counter.h"
@@ -19,9 +20,9 @@ constexpr int kNoTiles = -1;
 class FrameLoopTest : public SaverWindowTest {
 protected:
     // A running saver without leaves: each frame is the picture, plus the tiles during a switch.
-    RecordedTForm1* StartWithoutLeaves() {
+    RecordedTForm1* StartWithoutLeaves(const SaverStart& start = {}) {
         StoreSettings(LeavesOff());
-        RecordedTForm1* form = Create();
+        RecordedTForm1* form = Create(start);
         EXPECT_TRUE(boxes.empty());
         EXPECT_TRUE(form->directDraw);
         form->PicturesMadeInBackground(true);  // all ten on their surfaces, as before any switch
@@ -256,6 +257,53 @@ TEST_F(FrameLoopTest, AnEndDuringTheWaitLeavesTheDisplayUntouched) {
     ExpectDisplayReleased(*form);
     EXPECT_EQ(form->frames.FrameCount(), presented + 1);
     EXPECT_TRUE(boxes.empty());
+}
+
+uint32_t fakeNow = 0;
+uint32_t FakeClock() { return fakeNow; }
+
+// --fps: the line changes the bottom-left corner and nothing else, and the
+// frame whose figure changes sends the change. The clock stands still within
+// a frame (the run is marked as ending, so the wait returns at once) and moves
+// 100 ms between frames: ten frames a second.
+TEST_F(FrameLoopTest, TheFrameRateLineChangesOnlyTheCornerAndIsSentWhenItChanges) {
+    RecordedTForm1* plain = StartWithoutLeaves();
+    Frame(*plain);
+    const std::vector<Rgb565> without = plain->frames.LastFrame().pixels;
+    Fresh();
+
+    SaverStart withFrameRate;
+    withFrameRate.showFrameRate = true;
+    RecordedTForm1* form = StartWithoutLeaves(withFrameRate);
+    fakeNow = 0xFFFFFE00u;  // across the wrap of the count
+    SetClockSource(&FakeClock);
+    Application().Terminate();
+    const TRect corner{0, height - 64, 256, height};
+    std::vector<Rgb565> before;
+    for (int i = 0; i <= 10; ++i, fakeNow += 100) {
+        SCOPED_TRACE(::testing::Message() << "frame " << i);
+        Frame(*form);
+        const PresentedFrame& shown = form->frames.LastFrame();
+        ASSERT_EQ(shown.pixels.size(), without.size());
+        EXPECT_EQ(shown.pixels, form->frames.LastBuffer().pixels) << "a change of the frame was not sent";
+        if (i > 0) {
+            EXPECT_LE(form->frames.LastChangedArea(), int64_t{corner.Width()} * corner.Height()) << "more than the line sent";
+        }
+        int64_t inCorner = 0, elsewhere = 0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const bool differs = shown.At(x, y) != without[static_cast<size_t>(y) * width + x];
+                (x < corner.right && y >= corner.top ? inCorner : elsewhere) += differs;
+            }
+        EXPECT_EQ(elsewhere, 0);
+        EXPECT_GT(inCorner, 500) << "no line in the corner";
+        // The figure is first worked out after a second: frame 10 shows it.
+        if (i > 0) {
+            EXPECT_EQ(shown.pixels != before, i == 10);
+        }
+        before = shown.pixels;
+    }
+    SetClockSource(nullptr);
 }
 
 // Frames with every leaf layer at its most and a switch running. The drawing

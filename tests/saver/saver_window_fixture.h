@@ -72,9 +72,9 @@ protected:
         StartApplicationRun();
     }
 
-    RecordedTForm1* Create() {
+    RecordedTForm1* Create(const SaverStart& start = {}) {
         RecordedTForm1* form = nullptr;
-        Application().CreateForm(form);
+        Application().CreateForm(form, start);
         return form;
     }
 

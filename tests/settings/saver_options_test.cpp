@@ -29,6 +29,7 @@ TEST(SaverOptions, OverrideTheLoadedSettingsOrComplainAndKeepThem) {
         Arguments arguments;
         std::function<void(SaverSettings&)> change;  // what the options do to the loaded record
         std::vector<std::string> complaints;         // each line names what it is about
+        bool showFrameRate = false;
     };
     const auto none = [](SaverSettings&) {};
     const Case cases[] = {
@@ -65,6 +66,14 @@ TEST(SaverOptions, OverrideTheLoadedSettingsOrComplainAndKeepThem) {
         // The first argument only picks the mode.
         {{"--switch-time", "0"}, none, {"--switch-time as the first argument"}},
         {{"--large=none", "--small", "few"}, [](SaverSettings& s) { s.Picture3 = 1; }, {"--large as the first argument"}},
+        // The frame rate takes no value, and never one from the next argument.
+        {{"-root", "--fps"}, none, {}, true},
+        {{"/s", "--fps", "--fall-speed", "2", "--fps"}, [](SaverSettings& s) { s.Speed2 = 2; }, {}, true},
+        {{"-root", "--large", "--fps"}, none, {"--large needs a value"}, true},
+        {{"-root", "--fps", "5"}, none, {"'5'"}, true},
+        {{"-root", "--fps=1"}, none, {"--fps takes no value"}},
+        {{"--fps", "--small", "few"}, [](SaverSettings& s) { s.Picture3 = 1; }, {"--fps as the first argument"}},
+        {{"-root", "--FPS", "-fps"}, none, {"'--FPS'", "'-fps'"}},
     };
     for (const auto& c : cases) {
         SaverSettings settings = kLoaded;
@@ -72,6 +81,7 @@ TEST(SaverOptions, OverrideTheLoadedSettingsOrComplainAndKeepThem) {
         SaverSettings expected = kLoaded;
         c.change(expected);
         EXPECT_EQ(settings, expected) << Joined(c.arguments);
+        EXPECT_EQ(ReadSaverOptions(c.arguments).showFrameRate, c.showFrameRate) << Joined(c.arguments);
         ASSERT_EQ(complaints.size(), c.complaints.size()) << Joined(c.arguments);
         for (size_t i = 0; i < complaints.size(); ++i) {
             EXPECT_NE(complaints[i].find(c.complaints[i]), std::string::npos) << complaints[i];
@@ -140,7 +150,9 @@ std::vector<DescribedArguments> DescribedCommandLines() {
         } else if (xml.isEndElement() && xml.name() == u"select") {
             EXPECT_EQ(defaultOptions, 1) << select << ": one option without arguments";
         } else if (xml.isStartElement() && xml.name() == u"boolean") {
-            ADD_FAILURE() << "no boolean options are described";
+            // Off adds nothing, on adds its arguments: the program's default is off.
+            EXPECT_FALSE(a.hasAttribute("arg-unset")) << a.value("id").toString().toStdString();
+            lines.push_back({a.value("id").toString().toStdString(), Split(a.value("arg-set").toString())});
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
@@ -160,13 +172,14 @@ TEST(SaverOptions, EveryOptionOfTheDaemonsDescriptionIsAccepted) {
         const SaverSettings before = settings;
         const auto complaints = ApplySaverOptions(settings, arguments);
         EXPECT_TRUE(complaints.empty()) << line.where << ": " << (complaints.empty() ? "" : complaints.front());
-        EXPECT_NE(settings, before) << line.where << " changes nothing";
+        EXPECT_TRUE(settings != before || ReadSaverOptions(arguments).showFrameRate) << line.where << " changes nothing";
     }
     // And the other way round: each option of the program can be set there.
     for (const auto& f : kSettingFields) {
         if (f.option.name.empty()) continue;
         EXPECT_NE(described.find(std::string(f.option.name) + " "), std::string::npos) << f.option.name;
     }
+    EXPECT_NE(described.find("--fps\n"), std::string::npos) << "--fps";
     for (const auto& layer : kLayerFields) {
         for (const auto choice : {"none", "few", "many"})
             EXPECT_NE(described.find(std::string(layer.option) + " " + choice), std::string::npos) << layer.option << " " << choice;
