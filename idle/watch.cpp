@@ -40,10 +40,10 @@ sigset_t WatchedSignals() {
 }
 
 void ArmTimer(int fd, std::chrono::milliseconds after) {
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(after.count() / 1000);
-    spec.it_value.tv_nsec = static_cast<long>(after.count() % 1000) * 1'000'000;
-    timerfd_settime(fd, 0, &spec, nullptr);
+    itimerspec when{};
+    when.it_value.tv_sec = static_cast<time_t>(after.count() / 1000);
+    when.it_value.tv_nsec = static_cast<long>(after.count() % 1000) * 1'000'000;
+    timerfd_settime(fd, 0, &when, nullptr);
 }
 
 void DisarmTimer(int fd) {
