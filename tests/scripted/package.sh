@@ -47,8 +47,11 @@ dbgsym="$WORK/pkg/orrin-dbgsym_${version}_amd64.ddeb"
 [ -f "$dbgsym" ] || fail "no $(basename "$dbgsym"): $(ls "$WORK/pkg")"
 build_id=$(readelf -n "$root/usr/bin/orrin" | sed -n 's/^ *Build ID: //p')
 [ -n "$build_id" ] || fail "the program has no build id"
-dpkg-deb -c "$dbgsym" | grep -q "/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug$" ||
-    fail "orrin-dbgsym lacks the debug file of build id $build_id: $(dpkg-deb -c "$dbgsym")"
+# Listed whole first: grep -q stops reading at its match, and the listing
+# cut short would fail the pipe.
+dbgsym_contents=$(dpkg-deb -c "$dbgsym")
+grep -q "/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug$" <<<"$dbgsym_contents" ||
+    fail "orrin-dbgsym lacks the debug file of build id $build_id: $dbgsym_contents"
 
 # The licence, in the machine-readable form, and the entries' icon and keywords.
 copyright="$root/usr/share/doc/orrin/copyright"
