@@ -1,5 +1,7 @@
 #include "platform/storage/hive_document.h"
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -200,6 +202,9 @@ std::string SerializeValue(const HiveValue& v) {
     return line;
 }
 
+// An offset into a document's text, which Parse keeps within 32 bits.
+uint32_t At(size_t offset) { return static_cast<uint32_t>(offset); }
+
 // What begins a line of its own: a value, a key or a comment.
 bool StartsALine(std::string_view content) {
     return !content.empty() && (content[0] == '"' || content[0] == '@' || content[0] == '[' || content[0] == ';');
@@ -287,6 +292,7 @@ HiveDocument HiveDocument::Parse(std::string_view bytes) {
     HiveDocument doc;
     auto decoded = DecodeHiveText(bytes);
     doc.encoding_ = decoded.encoding;
+    if (decoded.text.size() > kMaxText) throw std::length_error("registry text too long");
     doc.text_ = std::make_unique<const std::string>(std::move(decoded.text));
     doc.tail_ = std::move(decoded.tail);
     doc.sections_.emplace_back();
@@ -303,6 +309,17 @@ HiveDocument HiveDocument::Parse(std::string_view bytes) {
     doc.keys_.reserve(keyLines + 1);
     if (const size_t first = lineEnd(0); first >= 2 && text.substr(first - 2, 2) == "\r\n") doc.newline_ = "\r\n";
 
+    // The lines from `from` up to the next key's, as the room for a key's
+    // entries: one allocation where growth by steps would copy them again
+    // and again. Each key counts only its own lines, so all of them take one
+    // pass over the text.
+    const auto linesOfKey = [&](size_t from) {
+        const size_t next = text.find("\n[", from);
+        const size_t until = next == std::string_view::npos ? text.size() : next + 1;
+        return static_cast<size_t>(std::count(text.begin() + static_cast<long>(from),
+                                              text.begin() + static_cast<long>(until), '\n')) + 1;
+    };
+    doc.sections_.back().entries.reserve(linesOfKey(0));
     bool headerLooked = false;
     constexpr size_t kNoKey = 0;  // section 0 holds the lines before the first key
     size_t key = kNoKey;  // the section whose values the lines are; none after a line that is no key
@@ -312,22 +329,24 @@ HiveDocument HiveDocument::Parse(std::string_view bytes) {
         ++lineNumber;
         const auto line = Trim(Content(text.substr(begin, end - begin)));
         auto& entries = doc.sections_.back().entries;
-        const auto problem = [&] { doc.problems_.push_back(HiveProblem{lineNumber, line}); };
+        const auto problem = [&] {
+            if (doc.problemCount_++ < kProblemsNamed) doc.problems_.push_back(HiveProblem{lineNumber, line});
+        };
 
         if (line.empty() || line[0] == ';') {
-            entries.push_back(Entry{begin, end, false, nullptr});
+            entries.push_back(Entry{At(begin), At(end), 0, false});
         } else if (!headerLooked && (headerLooked = true, IsHeader(line))) {
             doc.hasHeader_ = true;
-            entries.push_back(Entry{begin, end, false, nullptr});
+            entries.push_back(Entry{At(begin), At(end), 0, false});
         } else if (line[0] == '[') {
             if (line.size() >= 3 && line.back() == ']' && line[1] != '-') {
                 doc.AddSection(line.substr(1, line.size() - 2), begin, end);
                 key = doc.sections_.size() - 1;
-                doc.sections_.back().entries.reserve(4);  // most keys hold a few values
+                doc.sections_.back().entries.reserve(linesOfKey(end));
             } else {
                 // A key that cannot be read, or one to be deleted: its values belong to no key we know.
                 problem();
-                entries.push_back(Entry{begin, end, false, nullptr});
+                entries.push_back(Entry{At(begin), At(end), 0, false});
                 key = kNoKey;
             }
         } else if (line[0] == '"' || line[0] == '@') {
@@ -350,17 +369,17 @@ HiveDocument HiveDocument::Parse(std::string_view bytes) {
                 valueEnd = next;
             }
             if (key != kNoKey && ParseValueLine(whole, nullptr)) {
-                entries.push_back(Entry{begin, valueEnd, true, nullptr});
+                entries.push_back(Entry{At(begin), At(valueEnd), 0, true});
                 lineNumber += static_cast<size_t>(std::count(text.begin() + static_cast<long>(end),
                                                              text.begin() + static_cast<long>(valueEnd), '\n'));
                 end = valueEnd;
             } else {
                 problem();
-                entries.push_back(Entry{begin, end, false, nullptr});
+                entries.push_back(Entry{At(begin), At(end), 0, false});
             }
         } else {
             problem();
-            entries.push_back(Entry{begin, end, false, nullptr});
+            entries.push_back(Entry{At(begin), At(end), 0, false});
         }
         begin = end;
     }
@@ -374,7 +393,7 @@ std::string_view HiveDocument::LineEnding(const Entry& e) const {
 }
 
 HiveValue HiveDocument::ValueOf(const Entry& e) const {
-    if (e.replacement) return *e.replacement;
+    if (e.replacement) return replacements_[e.replacement - 1];
     return ParseValue(JoinContinued(Raw(e.begin, e.end))).value_or(HiveValue{});
 }
 
@@ -401,7 +420,7 @@ std::string HiveDocument::Serialize() const {
                 continue;
             }
             newLine();
-            out += SerializeValue(*e.replacement);
+            out += SerializeValue(replacements_[e.replacement - 1]);
             const auto ending = LineEnding(e);
             out += ending.empty() ? std::string_view(newline_) : ending;
         }
@@ -440,7 +459,12 @@ void HiveDocument::SetValue(std::string_view keyPath, HiveValue value) {
     if (const auto at = values.find(value.name); at != values.end()) {
         auto& entry = sections_[at->second.section].entries[at->second.entry];
         value.name = ValueOf(entry).name;  // the stored name keeps the case it was written with
-        entry.replacement = std::make_unique<HiveValue>(std::move(value));
+        if (entry.replacement) {
+            replacements_[entry.replacement - 1] = std::move(value);
+        } else {
+            replacements_.push_back(std::move(value));
+            entry.replacement = static_cast<uint32_t>(replacements_.size());
+        }
         return;
     }
     // After the key's last value, so that the comments and blank lines after it stay below it.
@@ -448,8 +472,9 @@ void HiveDocument::SetValue(std::string_view keyPath, HiveValue value) {
     size_t at = entries.size();
     while (at > 0 && !entries[at - 1].isValue) --at;
     values[value.name] = ValueAt{index.lastSection, at};
+    replacements_.push_back(std::move(value));
     entries.insert(entries.begin() + static_cast<long>(at),
-                   Entry{0, 0, true, std::make_unique<HiveValue>(std::move(value))});
+                   Entry{0, 0, static_cast<uint32_t>(replacements_.size()), true});
 }
 
 }  // namespace orrin

@@ -42,9 +42,16 @@ public:
     // Never fails: what cannot be read is kept and listed in Problems().
     // REGEDIT4 and "Windows Registry Editor Version 5.00" headers, UTF-8 with
     // or without a byte-order mark, UTF-16 with one; LF, CRLF or a mix.
+    // Text of more than kMaxText bytes (after decoding) throws std::length_error.
+    static constexpr size_t kMaxText = UINT32_MAX;
     static HiveDocument Parse(std::string_view bytes);
     std::string Serialize() const;
+    // The first lines that could not be read (at most kProblemsNamed; a file
+    // of thousands of them keeps no list as long as itself), and how many
+    // there were in all.
+    static constexpr size_t kProblemsNamed = 8;
     const std::vector<HiveProblem>& Problems() const { return problems_; }
+    size_t ProblemCount() const { return problemCount_; }
 
     // Names compare without regard to case.
     bool KeyExists(std::string_view path) const;  // the key itself, or a key below it
@@ -58,10 +65,11 @@ public:
 private:
     // One line, or a value with its continuation lines: a range of text_,
     // or a value set since parsing.
+    // Small and trivially copied: a file of half a million lines has as many.
     struct Entry {
-        size_t begin = 0, end = 0;
+        uint32_t begin = 0, end = 0;  // text_ is at most kMaxText bytes
+        uint32_t replacement = 0;     // 1 + its index in replacements_; 0 for none
         bool isValue = false;
-        std::unique_ptr<HiveValue> replacement;
     };
     struct Section {
         size_t headerBegin = 0, headerEnd = 0;  // empty range: a key added since parsing
@@ -119,7 +127,9 @@ private:
     std::vector<Section> sections_;  // [0] holds the lines before the first key
     mutable std::unordered_map<PathKey, KeyIndex, CaseBlindHash, CaseBlindEqual> keys_;
     mutable std::unique_ptr<PathSet> ancestors_;  // paths above some key; built when first needed
+    std::vector<HiveValue> replacements_;
     std::vector<HiveProblem> problems_;
+    size_t problemCount_ = 0;
 };
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);

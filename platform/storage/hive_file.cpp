@@ -181,8 +181,8 @@ void ReportProblems(const std::filesystem::path& target, const HiveFile::Snapsho
     for (size_t i = 0; i < problems.size() && i < kNamed; ++i)
         ReportHiveTrouble(target.string() + ":" + std::to_string(problems[i].line) +
                           ": cannot be read, kept as it stands: " + Shown(problems[i].text));
-    if (problems.size() > kNamed)
-        ReportHiveTrouble(target.string() + ": " + std::to_string(problems.size() - kNamed) +
+    if (snap.document.ProblemCount() > kNamed)
+        ReportHiveTrouble(target.string() + ": " + std::to_string(snap.document.ProblemCount() - kNamed) +
                           " more lines cannot be read, kept as they stand");
 }
 

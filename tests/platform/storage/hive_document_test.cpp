@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace orrin {
@@ -103,13 +104,33 @@ TEST(HiveDocument, ALineThatCannotBeReadCostsNoOtherValue) {
         EXPECT_EQ(doc.FindValue(kKey, "Speed"), Dword("Speed", 0x10)) << c.what;
         std::vector<size_t> lines;
         for (const auto& p : doc.Problems()) lines.push_back(p.line);
-        EXPECT_EQ(lines, c.problemLines) << c.what;
+        // The first few are named, all of them counted.
+        const size_t named = std::min(c.problemLines.size(), HiveDocument::kProblemsNamed);
+        EXPECT_EQ(lines, std::vector<size_t>(c.problemLines.begin(), c.problemLines.begin() + static_cast<long>(named)))
+            << c.what;
+        EXPECT_EQ(doc.ProblemCount(), c.problemLines.size()) << c.what;
         // Nothing changed: the same bytes come back.
         if (c.text.find("garbage") == std::string::npos) {
             EXPECT_EQ(doc.Serialize(), c.text) << c.what;
         }
     }
     EXPECT_EQ(HiveDocument::Parse(other + "\"A\"=dword:zzzz\n").Problems().at(0).text, "\"A\"=dword:zzzz");
+}
+
+// A file of many bad lines names the first few and counts the rest; every
+// one of them is still kept, and the values between them still read.
+TEST(HiveDocument, ManyUnreadableLinesAreCountedAndKept) {
+    std::string text = "REGEDIT4\n[" + kKey + "]\n";
+    for (int i = 0; i < 50; ++i) text += "bad line " + std::to_string(i) + "\n";
+    text += "\"Speed\"=dword:00000010\n";
+    for (int i = 0; i < 50; ++i) text += "@\\\n";
+    const auto doc = HiveDocument::Parse(text);
+    EXPECT_EQ(doc.ProblemCount(), 100u);
+    ASSERT_EQ(doc.Problems().size(), HiveDocument::kProblemsNamed);
+    EXPECT_EQ(doc.Problems().front().line, 3u);
+    EXPECT_EQ(doc.Problems().back().text, "bad line " + std::to_string(HiveDocument::kProblemsNamed - 1));
+    EXPECT_EQ(doc.FindValue(kKey, "Speed"), Dword("Speed", 0x10));
+    EXPECT_EQ(doc.Serialize(), text);
 }
 
 // Setting a value rewrites its own line and nothing else: comments, blank
