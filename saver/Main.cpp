@@ -163,7 +163,7 @@ void TForm1::CoverOtherMonitors() {
     monitorCovers_ = std::make_unique<MonitorCovers>();
     monitorCovers_->OnKey = [this] { Application().Guarded([this] { FormKeyDown(); }); };
     monitorCovers_->OnButton = [this] { Application().Guarded([this] { FormMouseDown(); }); };
-    monitorCovers_->OnMove = [this](TPoint p) { PointerAt(p, PointerNews::Motion); };
+    monitorCovers_->OnMove = [this](TPoint p, uint32_t time) { PointerAt(p, PointerNews::Motion, time); };
     monitorCovers_->OnMonitorsChanged = [this] { Application().Guarded([this] { DisplayTargetChanged(); }); };
 }
 
@@ -258,18 +258,18 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
     // Measured on the desktop in device pixels, like cursorOrigin: the window
     // need not start at the desktop's origin, and the covers of the other
     // monitors report the same way.
-    PointerAt(PointerDevicePosition(event->globalPosition()), PointerNews::Motion);
+    PointerAt(PointerDevicePosition(event->globalPosition()), PointerNews::Motion, ServerTime(*event));
 }
 
 // Where the server cannot tell the pointer's position, the pointer entering
 // the window is the first word of it.
 void TForm1::enterEvent(QEnterEvent* event) {
-    PointerAt(PointerDevicePosition(event->globalPosition()), PointerNews::Enter);
+    PointerAt(PointerDevicePosition(event->globalPosition()), PointerNews::Enter, ServerTime(*event));
 }
 
-void TForm1::PointerAt(TPoint p, PointerNews news) {
+void TForm1::PointerAt(TPoint p, PointerNews news, uint32_t time) {
     if (previewMode || InHostWindow()) return;
-    if (!pointerStart_.Measure(p, news, cursorOrigin, DesktopBounds)) return;
+    if (!pointerStart_.Measure(p, news, time, cursorOrigin, DesktopNow)) return;
     Application().Guarded([&] { FormMouseMove(p.x, p.y); });
 }
 

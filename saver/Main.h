@@ -139,7 +139,7 @@ private:
     void CoverOtherMonitors();
     void ExitSaver();
     // The pointer is at `p` (device pixels of the desktop), as the window or a cover was told.
-    void PointerAt(TPoint p, PointerNews news);
+    void PointerAt(TPoint p, PointerNews news, uint32_t time);
     // The display could not be set up: says so, then ends the saver.
     void SetUpFailed();
     // Parts of the set-up, each true on failure.

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-private-dev qt6-qpa-plugins
   qt6-tools-dev qt6-l10n-tools  # lrelease (and lupdate) for the translations
   libjpeg62-turbo-dev libxcb1-dev libxcb-shm0-dev
+  libxcb-randr0-dev  # when the X server last changed its screens: its own pointer moves are no user's
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick libxml2-utils

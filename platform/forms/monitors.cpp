@@ -69,7 +69,7 @@ protected:
         if (owner_.OnButton) owner_.OnButton();
     }
     void mouseMoveEvent(QMouseEvent* event) override {
-        if (owner_.OnMove) owner_.OnMove(PointerDevicePosition(event->globalPosition()));
+        if (owner_.OnMove) owner_.OnMove(PointerDevicePosition(event->globalPosition()), ServerTime(*event));
     }
 
 private:
@@ -96,6 +96,11 @@ TPoint PointerDevicePosition(const QPointF& logical) {
     TPoint position;
     if (QGuiApplication::platformName() == "xcb" && QueryPointer(position)) return position;
     return DevicePoint(logical);
+}
+
+uint32_t ServerTime(const QInputEvent& event) {
+    // Qt passes the server's 32-bit time through as it is.
+    return static_cast<uint32_t>(event.timestamp());
 }
 
 void PlaceInDevicePixels(QWidget& window, const TRect& rect) {

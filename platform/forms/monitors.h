@@ -6,6 +6,7 @@
 // divided by the device pixel ratio, each monitor keeping its own top-left
 // corner. The saver measures in device pixels; these calls translate.
 
+#include <QInputEvent>
 #include <QObject>
 #include <cmath>
 #include <functional>
@@ -44,6 +45,8 @@ TPoint DevicePoint(const QPointF& logical);
 // Where a Wayland compositor reports the pointer's travel, the position is a
 // fixed start plus that travel, whatever `logical` says (TravelledPointer).
 TPoint PointerDevicePosition(const QPointF& logical);
+// The display server's time of an input event (an X server's clock on X).
+uint32_t ServerTime(const QInputEvent& event);
 
 // Puts the window at `rect`, in device pixels: desktop coordinates for a
 // top-level window, its parent's for a child. The window covers the whole
@@ -77,7 +80,7 @@ public:
 
     std::function<void()> OnKey;
     std::function<void()> OnButton;
-    std::function<void(TPoint)> OnMove;
+    std::function<void(TPoint, uint32_t)> OnMove;  // where, and the server's time of it
     std::function<void()> OnMonitorsChanged;
 
     size_t Count() const { return covers_.size(); }

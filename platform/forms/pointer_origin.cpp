@@ -21,9 +21,13 @@ int32_t Clamp(int32_t v, int32_t low, int32_t highExclusive) {
 
 bool Holds(const TRect& r, TPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
+// Server times wrap every 49.7 days; the nearer way round is the right one.
+bool NotLater(uint32_t time, uint32_t than) { return static_cast<int32_t>(time - than) <= 0; }
+
 }  // namespace
 
-bool PointerOrigin::Measure(TPoint position, PointerNews news, TPoint& origin, const std::function<TRect()>& desktop) {
+bool PointerOrigin::Measure(TPoint position, PointerNews news, std::optional<uint32_t> time, TPoint& origin,
+                            const std::function<Desktop()>& desktop) {
     // An enter only ever tells where a pointer stands whose place was not
     // known: every real move also comes as a motion, and an X server's own
     // crossing events may come from a stale or synthetic place.
@@ -34,7 +38,14 @@ bool PointerOrigin::Measure(TPoint position, PointerNews news, TPoint& origin, c
         return false;
     }
     if (WithinAllowance(position, origin, kMoveAllowance)) return true;
-    const TRect bounds = desktop ? desktop() : TRect{};
+    const Desktop now = desktop ? desktop() : Desktop{};
+    // The server moves the pointer into a screen that shrank at the time of
+    // that change; the screens may have changed back since.
+    if (time && now.changedAt && NotLater(*time, *now.changedAt)) {
+        origin = position;
+        return false;
+    }
+    const TRect& bounds = now.bounds;
     if (!bounds.IsEmpty() && !Holds(bounds, origin))
         origin = TPoint{Clamp(origin.x, bounds.left, bounds.right), Clamp(origin.y, bounds.top, bounds.bottom)};
     return true;
@@ -52,9 +63,13 @@ CursorStart CursorStartOnThisDisplay() {
     return CursorStart::FromServer;
 }
 
-TRect DesktopBounds() {
-    TRect root;
-    if (QGuiApplication::platformName() == "xcb" && QueryRootBounds(root)) return root;
+Desktop DesktopNow() {
+    Desktop now;
+    if (QGuiApplication::platformName() == "xcb" && QueryRootBounds(now.bounds)) {
+        uint32_t changed = 0;
+        if (QueryLastScreenChange(changed)) now.changedAt = changed;
+        return now;
+    }
     TRect all;
     for (const QScreen* screen : QGuiApplication::screens()) {
         const TRect r = DeviceRectOf(*screen);
@@ -62,7 +77,8 @@ TRect DesktopBounds() {
         else all = TRect{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
                          std::max(all.bottom, r.bottom)};
     }
-    return all;
+    now.bounds = all;
+    return now;
 }
 
 }  // namespace orrin

@@ -16,13 +16,18 @@
 // the start, enters are no news: every real move also comes as a motion. A start point that the desktop no
 // longer holds (the screen shrank under the pointer) is where the server has
 // put the pointer: the nearest point inside, so the server's own move is no
-// move either.
+// move either. The screens can change faster than the saver hears of it (a
+// mode set and set back): a position reported no later than the server's
+// last change of its screens may be where that change put the pointer, and
+// becomes the start point rather than a move.
 //
 //   PointerOrigin origin;
 //   origin.Start(CursorStartOnThisDisplay());         // with cursorOrigin = GetCursorPos()
-//   if (origin.Measure(p, PointerNews::Motion, cursorOrigin, DesktopBounds)) FormMouseMove(p.x, p.y);
+//   if (origin.Measure(p, PointerNews::Motion, eventTime, cursorOrigin, DesktopNow)) FormMouseMove(p.x, p.y);
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/core/geometry.h"
 
@@ -38,6 +43,13 @@ enum class CursorStart {
 // How the window learnt of a position.
 enum class PointerNews { Motion, Enter };
 
+// The desktop as the display server has it now.
+struct Desktop {
+    TRect bounds;  // all of it, in device pixels
+    // The server time of its last change of the screens, where it tells one.
+    std::optional<uint32_t> changedAt;
+};
+
 class PointerOrigin {
 public:
     void Start(CursorStart start) {
@@ -45,12 +57,14 @@ public:
         known_ = start == CursorStart::FromServer;
     }
 
-    // A position the window was told about. Sets `origin` while it is still
-    // unknown and when the server has moved the pointer; asks `desktop` for
-    // the desktop's bounds now only when the position is far from `origin`.
-    // False when the position is no news of a move (it only told where the
-    // pointer stands, or came from a stale server).
-    [[nodiscard]] bool Measure(TPoint position, PointerNews news, TPoint& origin, const std::function<TRect()>& desktop);
+    // A position the window was told about, at the server time `time` where
+    // the event tells one. Sets `origin` while it is still unknown and when
+    // the server has moved the pointer; asks `desktop` how it stands now only
+    // when the position is far from `origin`. False when the position is no
+    // news of a move (it only told where the pointer stands, or came from a
+    // stale server or from the server's own move).
+    [[nodiscard]] bool Measure(TPoint position, PointerNews news, std::optional<uint32_t> time, TPoint& origin,
+                               const std::function<Desktop()>& desktop);
 
 private:
     CursorStart start_ = CursorStart::FromServer;
@@ -66,7 +80,7 @@ constexpr bool WithinAllowance(TPoint position, TPoint origin, int32_t allowance
 
 // Where the start point comes from on this display (see above).
 CursorStart CursorStartOnThisDisplay();
-// The whole desktop in device pixels as the display server has it now.
-TRect DesktopBounds();
+// The whole desktop as the display server has it now.
+Desktop DesktopNow();
 
 }  // namespace orrin

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <xcb/randr.h>
+
 #include "platform/x11/xcb_handles.h"
 
 namespace orrin {
@@ -55,6 +57,24 @@ bool QueryRootBounds(TRect& bounds) {
     auto geometry = Owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr));
     if (!geometry) return false;
     bounds = Bounds(0, 0, geometry->width, geometry->height);
+    return true;
+}
+
+bool QueryLastScreenChange(uint32_t& serverTime) {
+    xcb_connection_t* c = PointerConnection();
+    if (!c) return false;
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    if (!randr || !randr->present) return false;
+    const xcb_screen_t* screen = FirstScreen(c);
+    if (!screen) return false;
+    // Asked only for a far move, so the version is told each time; the
+    // "current" resources are what the server has, without probing outputs.
+    auto version = Owned(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 3), nullptr));
+    if (!version || (version->major_version == 1 && version->minor_version < 3)) return false;
+    auto resources = Owned(xcb_randr_get_screen_resources_current_reply(
+        c, xcb_randr_get_screen_resources_current(c, screen->root), nullptr));
+    if (!resources) return false;
+    serverTime = resources->timestamp;
     return true;
 }
 

@@ -23,5 +23,8 @@ bool IsWindow(XWindowId window);
 bool QueryPointer(TPoint& position);
 // The root window's rectangle now, in device pixels. False without a display.
 bool QueryRootBounds(TRect& bounds);
+// The server time of the last change of the screens' configuration (a mode,
+// a size). False without a display or without the RandR extension.
+bool QueryLastScreenChange(uint32_t& serverTime);
 
 }  // namespace orrin

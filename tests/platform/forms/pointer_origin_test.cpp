@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace orrin {
@@ -10,18 +11,19 @@ namespace {
 struct Report {
     TPoint position;
     PointerNews news = PointerNews::Motion;
+    std::optional<uint32_t> time = std::nullopt;  // the server's, where the event tells one
 };
 
 // Feeds the reports in turn as the saver window would and returns the index
 // of the first one that ends the saver (more than 10 pixels from the start
 // point on an axis), or -1.
-int FirstEnding(CursorStart start, TPoint serverStart, TRect desktop, const std::vector<Report>& reports) {
+int FirstEnding(CursorStart start, TPoint serverStart, Desktop desktop, const std::vector<Report>& reports) {
     PointerOrigin origin;
     TPoint cursorOrigin = serverStart;
     origin.Start(start);
     for (size_t i = 0; i < reports.size(); ++i) {
         const Report& r = reports[i];
-        if (origin.Measure(r.position, r.news, cursorOrigin, [&] { return desktop; }) &&
+        if (origin.Measure(r.position, r.news, r.time, cursorOrigin, [&] { return desktop; }) &&
             !WithinAllowance(r.position, cursorOrigin, 10))
             return static_cast<int>(i);
     }
@@ -31,13 +33,16 @@ int FirstEnding(CursorStart start, TPoint serverStart, TRect desktop, const std:
 TEST(PointerOrigin, OnlyARealMoveOfMoreThanTenPixelsFromTheStartEnds) {
     using enum CursorStart;
     constexpr PointerNews enter = PointerNews::Enter;
-    const TRect fullHd = Bounds(0, 0, 1920, 1080);
-    const TRect shrunk = Bounds(0, 0, 1024, 768);
+    constexpr PointerNews motion = PointerNews::Motion;
+    const Desktop fullHd{Bounds(0, 0, 1920, 1080), 1000};  // its screens last changed at server time 1000
+    const Desktop shrunk{Bounds(0, 0, 1024, 768), 1000};
+    const Desktop justWrapped{Bounds(0, 0, 1920, 1080), 5};
+    const Desktop untimed{Bounds(0, 0, 1920, 1080), std::nullopt};
     const struct {
         const char* what;
         CursorStart start;
         TPoint serverStart;
-        TRect desktop;
+        Desktop desktop;
         std::vector<Report> reports;
         int ending;
     } cases[] = {
@@ -67,6 +72,15 @@ TEST(PointerOrigin, OnlyARealMoveOfMoreThanTenPixelsFromTheStartEnds) {
         {"clamped on one axis only", FromServer, {1500, 300}, shrunk, {{{1023, 300}}}, -1},
         {"far inside a desktop that still holds the start", FromServer, {1500, 900}, fullHd, {{{1023, 767}}}, 0},
         {"the start held, a move outward", FromServer, {1000, 700}, shrunk, {{{1023, 767}}}, 0},
+        // The screen shrank and grew back before the saver heard of it: the
+        // server's move into the small screen came at the time of its change.
+        {"put there by a change since undone", FromServer, {960, 540}, fullHd, {{{799, 540}, motion, 1000}}, -1},
+        {"put there, then 11 pixels", FromServer, {960, 540}, fullHd,
+         {{{799, 540}, motion, 1000}, {{788, 540}, motion, 1200}}, 1},
+        {"a move after the last change", FromServer, {960, 540}, fullHd, {{{799, 540}, motion, 1001}}, 0},
+        {"a move before the clock wrapped", FromServer, {960, 540}, justWrapped, {{{799, 540}, motion, 0xFFFFFFF0}}, -1},
+        {"a move after the clock wrapped", FromServer, {960, 540}, justWrapped, {{{799, 540}, motion, 6}}, 0},
+        {"a server that tells no time", FromServer, {960, 540}, untimed, {{{799, 540}, motion, 1000}}, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FirstEnding(c.start, c.serverStart, c.desktop, c.reports), c.ending) << c.what;
