@@ -6,13 +6,12 @@
 # still does.
 #
 #   screen_changes.sh ORRIN [ROUNDS]
-orrin=$1 rounds=${2:-25}
+orrin=$1 rounds=${2:-40}
 source "$(dirname "$0")/lib.sh"
 start_xvfb 1920x1080
 xdotool sleep 100000 &  # one client stays connected, so that the server does not reset
 xrandr --newmode 800x600 40 800 840 968 1056 600 601 605 628
 xrandr --addmode screen 800x600
-store_settings 50 0 1
 xdotool mousemove 960 540
 "$orrin" /s & pid=$!
 wait_for_window Veltrane >/dev/null
