@@ -36,6 +36,13 @@ std::byte* MapAligned(size_t bytes) {
 
 }  // namespace
 
+void AdviseHugePages(void* data, size_t bytes) {
+    const auto start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = RoundUp(start, kHugePageSize);
+    const uintptr_t end = (start + bytes) / kHugePageSize * kHugePageSize;
+    if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 LargeBlock LargeBlock::Allocate(size_t bytes, BlockFill fill) {
     LargeBlock block;
     if (bytes == 0) return block;

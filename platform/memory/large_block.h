@@ -19,6 +19,11 @@ namespace orrin {
 
 enum class BlockFill { Zeroed, Overwritten };
 
+// Marks the whole 2 MiB blocks inside memory that nothing has touched yet
+// (a large buffer just reserved from the heap) for transparent huge pages,
+// so that filling it costs one page fault per 2 MiB. Advice only.
+void AdviseHugePages(void* data, size_t bytes);
+
 inline constexpr size_t kHugePageSize = size_t{2} << 20;
 inline constexpr size_t kLargeBlockThreshold = size_t{1} << 20;
 

@@ -288,9 +288,9 @@ HiveDocument::ValueMap& HiveDocument::ValuesOf(KeyIndex& key) const {
     return *key.values;
 }
 
-HiveDocument HiveDocument::Parse(std::string_view bytes) {
+HiveDocument HiveDocument::Parse(std::string bytes) {
     HiveDocument doc;
-    auto decoded = DecodeHiveText(bytes);
+    auto decoded = DecodeHiveText(std::move(bytes));
     doc.encoding_ = decoded.encoding;
     if (decoded.text.size() > kMaxText) throw std::length_error("registry text too long");
     doc.text_ = std::make_unique<const std::string>(std::move(decoded.text));
@@ -329,15 +329,22 @@ HiveDocument HiveDocument::Parse(std::string_view bytes) {
         ++lineNumber;
         const auto line = Trim(Content(text.substr(begin, end - begin)));
         auto& entries = doc.sections_.back().entries;
+        // Lines that are no value (comments, blank lines, lines that cannot
+        // be read) are only ever written back as they stand: a run of them is
+        // one entry, however long.
+        const auto keepLine = [&] {
+            if (!entries.empty() && !entries.back().isValue && entries.back().end == begin) entries.back().end = At(end);
+            else entries.push_back(Entry{At(begin), At(end), 0, false});
+        };
         const auto problem = [&] {
             if (doc.problemCount_++ < kProblemsNamed) doc.problems_.push_back(HiveProblem{lineNumber, line});
         };
 
         if (line.empty() || line[0] == ';') {
-            entries.push_back(Entry{At(begin), At(end), 0, false});
+            keepLine();
         } else if (!headerLooked && (headerLooked = true, IsHeader(line))) {
             doc.hasHeader_ = true;
-            entries.push_back(Entry{At(begin), At(end), 0, false});
+            keepLine();
         } else if (line[0] == '[') {
             if (line.size() >= 3 && line.back() == ']' && line[1] != '-') {
                 doc.AddSection(line.substr(1, line.size() - 2), begin, end);
@@ -346,7 +353,7 @@ HiveDocument HiveDocument::Parse(std::string_view bytes) {
             } else {
                 // A key that cannot be read, or one to be deleted: its values belong to no key we know.
                 problem();
-                entries.push_back(Entry{At(begin), At(end), 0, false});
+                keepLine();
                 key = kNoKey;
             }
         } else if (line[0] == '"' || line[0] == '@') {
@@ -375,11 +382,11 @@ HiveDocument HiveDocument::Parse(std::string_view bytes) {
                 end = valueEnd;
             } else {
                 problem();
-                entries.push_back(Entry{At(begin), At(end), 0, false});
+                keepLine();
             }
         } else {
             problem();
-            entries.push_back(Entry{At(begin), At(end), 0, false});
+            keepLine();
         }
         begin = end;
     }

@@ -44,7 +44,8 @@ public:
     // or without a byte-order mark, UTF-16 with one; LF, CRLF or a mix.
     // Text of more than kMaxText bytes (after decoding) throws std::length_error.
     static constexpr size_t kMaxText = UINT32_MAX;
-    static HiveDocument Parse(std::string_view bytes);
+    // The bytes become the document's text where no decoding is needed.
+    static HiveDocument Parse(std::string bytes);
     std::string Serialize() const;
     // The first lines that could not be read (at most kProblemsNamed; a file
     // of thousands of them keeps no list as long as itself), and how many
@@ -63,9 +64,10 @@ public:
     size_t KeyCount() const { return keys_.size(); }
 
 private:
-    // One line, or a value with its continuation lines: a range of text_,
+    // A value with its continuation lines, or a run of lines that are no
+    // value (written back as they stand): a range of text_,
     // or a value set since parsing.
-    // Small and trivially copied: a file of half a million lines has as many.
+    // Small and trivially copied: a file of many values has as many.
     struct Entry {
         uint32_t begin = 0, end = 0;  // text_ is at most kMaxText bytes
         uint32_t replacement = 0;     // 1 + its index in replacements_; 0 for none

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <set>
 
+#include "platform/memory/large_block.h"
+
 namespace orrin {
 namespace {
 
@@ -124,7 +126,13 @@ HiveFile::Snapshot ReadSnapshot(const std::filesystem::path& target, int64_t gen
         snap.state = HiveFile::State::TooLarge;
         return snap;
     }
-    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    // One byte more than the file holds, so that the end is found without
+    // growing (and copying) the whole buffer; a large one is filled in huge
+    // pages, a page fault per 2 MiB rather than per 4 KiB.
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(st.st_size) + 1);
+    if (bytes.capacity() >= kLargeBlockThreshold) AdviseHugePages(bytes.data(), bytes.capacity());
+    bytes.resize(static_cast<size_t>(st.st_size) + 1);
     size_t done = 0;
     for (;;) {
         if (done == bytes.size()) bytes.resize(done + 65536);  // it grew since fstat
@@ -143,7 +151,7 @@ HiveFile::Snapshot ReadSnapshot(const std::filesystem::path& target, int64_t gen
     }
     bytes.resize(done);
     snap.state = HiveFile::State::Ok;
-    snap.document = HiveDocument::Parse(bytes);
+    snap.document = HiveDocument::Parse(std::move(bytes));
     return snap;
 }
 

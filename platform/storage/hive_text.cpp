@@ -1,6 +1,7 @@
 #include "platform/storage/hive_text.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace orrin {
 namespace {
@@ -98,17 +99,19 @@ bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 
 }  // namespace
 
-DecodedHiveText DecodeHiveText(std::string_view bytes) {
+DecodedHiveText DecodeHiveText(std::string owned) {
     DecodedHiveText d;
+    const std::string_view bytes = owned;
     if (StartsWith(bytes, kUtf8Bom)) {
         d.encoding = HiveEncoding::Utf8Bom;
-        d.text.assign(bytes.substr(kUtf8Bom.size()));
+        owned.erase(0, kUtf8Bom.size());
+        d.text = std::move(owned);
         return d;
     }
     const bool le = StartsWith(bytes, kUtf16LeBom);
     const bool be = StartsWith(bytes, kUtf16BeBom);
     if (!le && !be) {
-        d.text.assign(bytes);
+        d.text = std::move(owned);
         return d;
     }
     d.encoding = le ? HiveEncoding::Utf16Le : HiveEncoding::Utf16Be;

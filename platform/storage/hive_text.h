@@ -17,7 +17,8 @@ struct DecodedHiveText {
     std::string tail;  // an odd last byte of a UTF-16 file, kept as it was
 };
 
-DecodedHiveText DecodeHiveText(std::string_view bytes);
+// UTF-8 bytes are taken over as they are, without a copy.
+DecodedHiveText DecodeHiveText(std::string bytes);
 // The exact inverse of DecodeHiveText for what it produced.
 std::string EncodeHiveText(HiveEncoding encoding, std::string_view text, std::string_view tail = {});
 

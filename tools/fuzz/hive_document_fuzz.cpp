@@ -20,7 +20,7 @@ void Require(bool held) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    auto doc = orrin::HiveDocument::Parse(bytes);
+    auto doc = orrin::HiveDocument::Parse(std::string(bytes));
     const std::string once = doc.Serialize();
     // Writing twice gives the same bytes, and every value reads the same again.
     auto reread = orrin::HiveDocument::Parse(once);
