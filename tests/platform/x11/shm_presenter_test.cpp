@@ -92,7 +92,7 @@ protected:
     }
 
     // `frame` as the server should hold it in the window's format.
-    std::vector<uint32_t> Expected(Frame& frame) {
+    std::vector<uint32_t> Expected(PaddedFrame& frame) {
         const bool sixteen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root_depth == 16;
         std::vector<uint32_t> expected;
         for (int32_t y = 0; y < kH; ++y)
