@@ -51,14 +51,9 @@ using Clock = std::chrono::steady_clock;
 // Times what the presenter it wraps spends on each frame.
 class TimedPresenter final : public Presenter {
 public:
-    void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override {
-        const TRect whole{0, 0, width, height};
-        PresentChanged(pixels, width, height, pitchBytes, std::span<const TRect>(&whole, 1));
-    }
-    void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
-                        std::span<const TRect> changed) override {
+    void Present(const Frame& frame, std::span<const TRect> changed) override {
         const auto start = Clock::now();
-        if (inner) inner->PresentChanged(pixels, width, height, pitchBytes, changed);
+        if (inner) inner->Present(frame, changed);
         spent += Clock::now() - start;
         for (const TRect& r : changed) changedPixels += int64_t{r.Width()} * r.Height();
     }
@@ -353,7 +348,7 @@ void BM_PresentFlip(benchmark::State& state) {
 void BM_PresentQt(benchmark::State& state) {
     Scene& s = SceneFor(state);
     for (auto _ : state) {
-        s.presenter->Present(s.frameA.data(), s.width, s.height, s.width * 2);
+        s.presenter->PresentWhole(Frame{s.frameA.data(), s.width, s.height, s.width * 2});
         benchmark::ClobberMemory();
     }
     SetFrameBytes(state, s);

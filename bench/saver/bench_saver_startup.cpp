@@ -52,8 +52,8 @@ private:
     class Timed final : public Presenter {
     public:
         explicit Timed(TimedTForm1& owner) : owner_(owner) {}
-        void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override {
-            owner_.Display().WindowPresenter().Present(pixels, width, height, pitchBytes);
+        void Present(const Frame& frame, std::span<const TRect> changed) override {
+            owner_.Display().WindowPresenter().Present(frame, changed);
             const auto now = Clock::now();
             if (!owner_.firstFlip) owner_.firstFlip = now;
             bool all = true;

@@ -4,19 +4,32 @@
 // recorded and drawn when the frame is finished (frame_recording.h). The
 // chain holds it: it lives on without references until its primary ends.
 
+#include "platform/display/flip_chain.h"
 #include "platform/display/surface.h"
 
 namespace orrin::display_detail {
 
-class PrimarySurface;
+// What the back buffer needs of the primary that holds its chain.
+class ChainHolder {
+public:
+    virtual bool ChainLost() const = 0;
+    virtual HRESULT RestoreChain() = 0;
+
+protected:
+    ~ChainHolder() = default;
+};
 
 class BackBufferSurface final : public SurfaceImpl {
 public:
-    BackBufferSurface(DeviceImpl* device, DWORD caps, PrimarySurface* front);
+    // `chain` is `front`'s.
+    BackBufferSurface(SurfaceOwner* device, DWORD caps, ChainHolder* front, FlipChain* chain);
 
     const PixelBuffer& Pixels() const override;
     // Its primary has ended.
-    void Detach() { front_ = nullptr; }
+    void Detach() {
+        front_ = nullptr;
+        chain_ = nullptr;
+    }
 
 private:
     bool Lost() const override;
@@ -26,7 +39,8 @@ private:
     bool HeldByChain() const override { return true; }
     void EndRole() override {}
 
-    PrimarySurface* front_;
+    ChainHolder* front_;
+    FlipChain* chain_;
 };
 
 }  // namespace orrin::display_detail

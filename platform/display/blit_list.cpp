@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/display/damage_region.h"
-#include "platform/display/surface.h"
 
 namespace orrin::display_detail {
 
@@ -21,7 +20,7 @@ void AddDifference(const BlitList& now, const BlitList& before, DamageRegion& re
 void DrawBlit(const BlitOp& op, const PixelBuffer& target, const TRect& clip) {
     const TRect to = op.dest.Intersect(clip);
     if (to.IsEmpty()) return;
-    const PixelBuffer& from = op.source->Pixels();
+    const PixelBuffer& from = *op.source;
     const int32_t sx = op.sourceX + (to.left - op.dest.left);
     const int32_t syFirst = op.sourceY + (to.top - op.dest.top);
     const int32_t count = to.Width();

@@ -5,7 +5,7 @@
 // A BlitOp is one BltFast already clipped to its target: where it lands,
 // where it reads, with which key, and which version of the source's content
 // it reads (a stamp that changes whenever that content may have changed, and
-// is never reused, so a new surface at an old address never matches).
+// is never reused, so new content at an old address never matches).
 // A list with an opaque blit over the whole target tells the target's
 // content. Two such lists give the same pixels everywhere except inside the
 // destinations of the blits where they differ position by position (and of
@@ -23,11 +23,10 @@
 
 namespace orrin::display_detail {
 
-class SurfaceImpl;
 class DamageRegion;
 
 struct BlitOp {
-    const SurfaceImpl* source = nullptr;
+    const PixelBuffer* source = nullptr;  // the source surface's memory
     uint64_t sourceStamp = 0;
     TRect dest;        // inside the target
     int32_t sourceX = 0;  // source pixel drawn at dest's top-left

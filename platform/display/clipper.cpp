@@ -1,5 +1,6 @@
 #include "platform/display/display_faults.h"
-#include "platform/display/display_objects.h"
+#include "platform/display/clipper_impl.h"
+#include "platform/display/retired_objects.h"
 
 namespace orrin::display_detail {
 

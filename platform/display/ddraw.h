@@ -32,7 +32,9 @@
 // - A flip is "still drawing" (GetFlipStatus) while the window system has
 //   not yet asked for the next frame: a compositor that does not ask while
 //   nothing of the window is seen gets no frames then. Flip itself never waits.
-// - Every operation first consults DisplayFaults (display_faults.h).
+// - Each operation that can fail on a real device first consults
+//   DisplayFaults (display_faults.h); AddRef, Release, RestoreDisplayMode and
+//   the queries GetColorKey, GetHWnd and GetSurfaceDesc do not.
 
 #include "platform/display/ddraw_types.h"
 

@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
 
 #include "platform/display/display_faults.h"
-#include "platform/display/display_objects.h"
+#include "platform/display/device_impl.h"
+#include "platform/display/offscreen_surface.h"
+#include "platform/display/primary_surface.h"
 
 namespace orrin {
 

@@ -36,8 +36,8 @@ void FlipChain::Flip(Presenter& presenter) {
     if (frontContent_.known) shown_ = frontContent_.blits;
     shownKnown_ = frontContent_.known;
     shownBy_ = &presenter;
-    presenter.PresentChanged(front_.memory.get(), front_.width, front_.height, static_cast<int32_t>(front_.pitch),
-                             changed_.Rects());
+    const Frame frame{front_.memory.get(), front_.width, front_.height, static_cast<int32_t>(front_.pitch)};
+    presenter.Present(frame, changed_.Rects());
 }
 
 void FlipChain::Reallocate(TSize size) {

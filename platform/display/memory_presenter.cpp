@@ -4,13 +4,8 @@
 
 namespace orrin {
 
-void MemoryPresenter::Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
-    const TRect whole{0, 0, width, height};
-    PresentChanged(pixels, width, height, pitchBytes, std::span<const TRect>(&whole, 1));
-}
-
-void MemoryPresenter::PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
-                                     std::span<const TRect> changed) {
+void MemoryPresenter::Present(const Frame& frame, std::span<const TRect> changed) {
+    const auto [pixels, width, height, pitchBytes] = frame;
     ++frameCount_;
     changed_.clear();
     const TRect whole{0, 0, width, height};

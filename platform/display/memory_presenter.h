@@ -31,9 +31,7 @@ class MemoryPresenter final : public Presenter {
 public:
     explicit MemoryPresenter(size_t keepFrames = 0) : keepFrames_(keepFrames) { changed_.reserve(4096); }
 
-    void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override;
-    void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
-                        std::span<const TRect> changed) override;
+    void Present(const Frame& frame, std::span<const TRect> changed) override;
 
     // A window system that has not yet asked for the next frame.
     void SetReadyForFrame(bool ready) { ready_ = ready; }
@@ -43,7 +41,7 @@ public:
     const PresentedFrame& LastFrame() const { return last_; }
     const PresentedFrame& LastBuffer() const { return buffer_; }
     const std::deque<PresentedFrame>& KeptFrames() const { return kept_; }
-    // The rectangles the last frame was presented with (the whole frame for Present).
+    // The rectangles the last frame was presented with (the whole frame where it was new).
     const std::vector<TRect>& LastChanged() const { return changed_; }
     // Pixels inside those rectangles.
     int64_t LastChangedArea() const;

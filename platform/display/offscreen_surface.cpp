@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/display/display_objects.h"
 
 namespace orrin::display_detail {
 
-OffscreenSurface::OffscreenSurface(DeviceImpl* device, DWORD caps, TSize size)
+OffscreenSurface::OffscreenSurface(SurfaceOwner* device, DWORD caps, TSize size)
     : SurfaceImpl(device, caps), buffer_(PixelBuffer::Allocate(size)) {}
 
 void OffscreenSurface::BeforeDirectChange() {

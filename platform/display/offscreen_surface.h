@@ -13,7 +13,7 @@ namespace orrin::display_detail {
 class OffscreenSurface final : public SurfaceImpl {
 public:
     // May throw std::bad_alloc.
-    OffscreenSurface(DeviceImpl* device, DWORD caps, TSize size);
+    OffscreenSurface(SurfaceOwner* device, DWORD caps, TSize size);
 
     const PixelBuffer& Pixels() const override { return buffer_; }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Internal: the RGB565 memory of a surface, and drawing one recorded blit
-// from one surface's memory into another's.
+// Internal: the RGB565 memory of a surface (drawing a recorded blit from one
+// such buffer into another is in blit_list.h).
 
 #include <cstddef>
 #include <cstdint>

@@ -1,26 +1,26 @@
 #pragma once
-// Presenter: where a flipped frame goes. The device calls PresentChanged once
-// per Flip with the new front buffer (RGB565, rows top to bottom, pitchBytes
-// from one row to the next) and the rectangles in which it differs from the
-// frame it presented before through this presenter (none when nothing
-// changed; one covering the frame when all of it may have). The pixels are
-// valid only during the call, so a presenter copies or converts what it
-// keeps. A presenter that holds no earlier frame of this size shows the
-// whole frame whatever the rectangles say. Neither call may allocate in the
-// steady state (same frame size as before).
+// Presenter: where a flipped frame goes. The device calls Present once per
+// Flip with the new front buffer and the rectangles in which it differs from
+// the frame it presented before through this presenter (none when nothing
+// changed; one covering the frame when all of it may have). A presenter
+// copies or converts what it keeps, since the pixels are valid only during
+// the call (frame.h). A presenter that holds no earlier frame of this size
+// shows the whole frame whatever the rectangles say. No call may allocate in
+// the steady state (same frame size as before).
 
 #include <cstdint>
 #include <span>
 
 #include "platform/core/geometry.h"
+#include "platform/display/frame.h"
 
 namespace orrin {
 
 class Presenter {
 public:
     virtual ~Presenter() = default;
-    // The whole frame.
-    virtual void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) = 0;
+    // The frame, of which only `changed` is new.
+    virtual void Present(const Frame& frame, std::span<const TRect> changed) = 0;
     // Frames of this size are coming (a flip chain of it has been made): a
     // presenter may get ready for the first one now, while its content is
     // still being made, instead of when it arrives. No frame is shown by it.
@@ -33,11 +33,11 @@ public:
     // for none while nothing of the window is seen) says no until it is
     // asked; a frame handed over anyway is kept and shown later. Never waits.
     virtual bool ReadyForFrame() { return true; }
-    // The frame, of which only `changed` is new; by default shown whole.
-    virtual void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
-                                std::span<const TRect> changed) {
-        (void)changed;
-        Present(pixels, width, height, pitchBytes);
+
+    // The whole frame as new.
+    void PresentWhole(const Frame& frame) {
+        const TRect whole = frame.Whole();
+        Present(frame, std::span<const TRect>(&whole, 1));
     }
 };
 

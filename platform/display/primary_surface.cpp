@@ -3,14 +3,14 @@
 #include <new>
 #include <utility>
 
-#include "platform/display/back_buffer.h"
-#include "platform/display/display_objects.h"
+#include "platform/display/display_window.h"
 
 namespace orrin::display_detail {
 
-PrimarySurface::PrimarySurface(DeviceImpl* device, DWORD caps, TSize size, bool withBackBuffer)
+PrimarySurface::PrimarySurface(SurfaceOwner* device, DWORD caps, TSize size, bool withBackBuffer)
     : SurfaceImpl(device, caps), chain_(size, withBackBuffer) {
-    if (withBackBuffer) back_ = new BackBufferSurface(device, DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX, this);
+    if (withBackBuffer)
+        back_ = new BackBufferSurface(device, DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX, this, &chain_);
 }
 
 PrimarySurface::~PrimarySurface() { delete back_; }  // set only if the chain was never put to use
@@ -34,7 +34,7 @@ HRESULT PrimarySurface::FlipRole(IDirectDrawSurface* overrideSurface, DWORD flag
     if (back_ == nullptr) return DDERR_NOTFLIPPABLE;
     if ((overrideSurface != nullptr && overrideSurface != back_) || (flags & ~DDFLIP_WAIT) != 0)
         return DDERR_INVALIDPARAMS;
-    DeviceImpl* device = Device();
+    SurfaceOwner* device = Device();
     if (device == nullptr || !device->Exclusive() || device->Window() == nullptr) {
         lost_ = true;
         return DDERR_SURFACELOST;
@@ -51,7 +51,7 @@ HRESULT PrimarySurface::FlipRole(IDirectDrawSurface* overrideSurface, DWORD flag
 HRESULT PrimarySurface::FlipStatusRole() {
     if (back_ == nullptr) return DDERR_NOTFLIPPABLE;
     if (lost_) return DDERR_SURFACELOST;
-    DeviceImpl* device = Device();
+    SurfaceOwner* device = Device();
     DisplayWindow* window = device != nullptr ? device->Window() : nullptr;
     if (window == nullptr) return DD_OK;  // the next Flip says what is wrong
     return window->GetPresenter().ReadyForFrame() ? DD_OK : DDERR_WASSTILLDRAWING;
@@ -59,7 +59,7 @@ HRESULT PrimarySurface::FlipStatusRole() {
 
 HRESULT PrimarySurface::RestoreChain() {
     if (!lost_) return DD_OK;
-    DeviceImpl* device = Device();
+    SurfaceOwner* device = Device();
     DisplayWindow* window = device != nullptr ? device->Window() : nullptr;
     if (window == nullptr) return DDERR_NOHWND;
     if (!window->IsMapped()) return DDERR_NOEXCLUSIVEMODE;

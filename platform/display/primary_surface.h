@@ -4,26 +4,24 @@
 // changes or the window is unmapped; Restore makes the chain again at the
 // window's size.
 
+#include "platform/display/back_buffer.h"
 #include "platform/display/flip_chain.h"
 #include "platform/display/surface.h"
 
 namespace orrin::display_detail {
 
-class BackBufferSurface;
-
-class PrimarySurface final : public SurfaceImpl {
+class PrimarySurface final : public SurfaceImpl, public ChainHolder {
 public:
     // The chain at `size`, with a back buffer `withBackBuffer`. May throw std::bad_alloc.
-    PrimarySurface(DeviceImpl* device, DWORD caps, TSize size, bool withBackBuffer);
+    PrimarySurface(SurfaceOwner* device, DWORD caps, TSize size, bool withBackBuffer);
     ~PrimarySurface() override;
 
     const PixelBuffer& Pixels() const override { return chain_.Front(); }
-    FlipChain& Chain() { return chain_; }
 
     void MarkLost() { lost_ = true; }
-    bool ChainLost() const { return lost_; }
+    bool ChainLost() const override { return lost_; }
     // The chain again at the window's size when it is lost, content not kept.
-    HRESULT RestoreChain();
+    HRESULT RestoreChain() override;
     // A surface that the recorded frame may read is about to change.
     void DrawRecordedFrame();
 

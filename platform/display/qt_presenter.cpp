@@ -15,14 +15,10 @@ QtPresenter::~QtPresenter() {
     if (widget_) widget_->removeEventFilter(this);
 }
 
-void QtPresenter::Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
-    const TRect whole{0, 0, width, height};
-    PresentChanged(pixels, width, height, pitchBytes, std::span<const TRect>(&whole, 1));
-}
-
-void QtPresenter::PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
-                                 std::span<const TRect> changed) {
-    if (!widget_ || width <= 0 || height <= 0) return;
+void QtPresenter::Present(const Frame& frame, std::span<const TRect> changed) {
+    if (!widget_ || frame.IsEmpty()) return;
+    const int32_t width = frame.width;
+    const int32_t height = frame.height;
     const TRect whole{0, 0, width, height};
     if (!hasFrame_ || image_.width() != width || image_.height() != height) {
         if (image_.width() != width || image_.height() != height) image_ = QImage(width, height, QImage::Format_RGB32);
@@ -31,12 +27,11 @@ void QtPresenter::PresentChanged(const uint16_t* pixels, int32_t width, int32_t 
     if (image_.isNull()) return;
     image_.setDevicePixelRatio(widget_->devicePixelRatioF());  // a no-op unless it changed
     const qreal ratio = image_.devicePixelRatio();
-    const auto* source = reinterpret_cast<const std::byte*>(pixels);
     for (const TRect& c : changed) {
         const TRect r = c.Intersect(whole);
         if (r.IsEmpty()) continue;
         for (int32_t y = r.top; y < r.bottom; ++y) {
-            ExpandRow565ToRgb32(reinterpret_cast<const Rgb565*>(source + static_cast<ptrdiff_t>(y) * pitchBytes) + r.left,
+            ExpandRow565ToRgb32(reinterpret_cast<const Rgb565*>(frame.Row(y)) + r.left,
                                 reinterpret_cast<uint32_t*>(image_.scanLine(y)) + r.left, r.Width());
         }
         // Device pixels to the widget's logical ones, rounded outwards.

@@ -3,11 +3,12 @@
 // top-level window or a native child of a foreign window alike.
 //
 //   QtPresenter presenter(widget);    // the widget (or its owner) keeps it
-//   presenter.Present(pixels, w, h, pitch);   // from Flip
+//   presenter.Present(frame, changed);   // from Flip
 //
-// Present converts the RGB565 frame into a 32-bit image kept by the
+// Present converts the changed rectangles of the RGB565 frame (all of it
+// when it holds no frame of that size) into a 32-bit image kept by the
 // presenter (reallocated only when the frame size changes) and schedules a
-// repaint; PresentChanged converts and repaints only the changed rectangles. The presenter filters the widget's paint events: while it holds
+// repaint of them. The presenter filters the widget's paint events: while it holds
 // a frame it paints that frame at the top-left in device pixels (the rest of
 // the widget black) and the widget's own paintEvent does not run; without a
 // frame the widget paints as usual. Owners should set
@@ -31,13 +32,11 @@ public:
     QtPresenter(const QtPresenter&) = delete;
     QtPresenter& operator=(const QtPresenter&) = delete;
 
-    void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override;
-    void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
-                        std::span<const TRect> changed) override;
+    void Present(const Frame& frame, std::span<const TRect> changed) override;
 
     bool HasFrame() const { return hasFrame_; }
     // The last frame as shown (QImage::Format_RGB32).
-    const QImage& Frame() const { return image_; }
+    const QImage& Image() const { return image_; }
     // Drops the frame; the widget paints itself again.
     void Clear();
     // Paints the frame as the filter does (for owners that paint themselves).

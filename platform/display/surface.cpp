@@ -3,7 +3,8 @@
 #include <utility>
 
 #include "platform/display/display_faults.h"
-#include "platform/display/display_objects.h"
+#include "platform/display/clipper_impl.h"
+#include "platform/display/retired_objects.h"
 #include "platform/graphics/visible_span.h"
 
 namespace orrin::display_detail {
@@ -15,7 +16,7 @@ bool RectInside(const RECT& r, int32_t width, int32_t height) {
 
 }  // namespace
 
-SurfaceImpl::SurfaceImpl(DeviceImpl* device, DWORD caps, ULONG refs) : refs_(refs), device_(device), caps_(caps) {}
+SurfaceImpl::SurfaceImpl(SurfaceOwner* device, DWORD caps, ULONG refs) : refs_(refs), device_(device), caps_(caps) {}
 
 SurfaceImpl::~SurfaceImpl() = default;
 
@@ -207,7 +208,7 @@ HRESULT SurfaceImpl::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, const
     const Span xs = Visible(dx, cell.Width(), to.width);
     const Span ys = Visible(dy, cell.Height(), to.height);
     if (xs.Empty() || ys.Empty()) return DD_OK;  // nothing inside the target
-    const BlitOp op{src,
+    const BlitOp op{&from,
                     src->stamp_,
                     TRect{xs.first, ys.first, xs.last, ys.last},
                     static_cast<int32_t>(cell.left + (int64_t{xs.first} - dx)),

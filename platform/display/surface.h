@@ -11,11 +11,11 @@
 #include "platform/display/blit_list.h"
 #include "platform/display/ddraw.h"
 #include "platform/display/pixel_buffer.h"
+#include "platform/display/surface_owner.h"
 #include "platform/graphics/drawing_context.h"
 
 namespace orrin::display_detail {
 
-class DeviceImpl;
 class ClipperImpl;
 
 class SurfaceImpl : public IDirectDrawSurface {
@@ -56,9 +56,9 @@ public:
     static void Dispose(SurfaceImpl* surface);
 
 protected:
-    SurfaceImpl(DeviceImpl* device, DWORD caps, ULONG refs = 1);
+    SurfaceImpl(SurfaceOwner* device, DWORD caps, ULONG refs = 1);
 
-    DeviceImpl* Device() const { return device_; }
+    SurfaceOwner* Device() const { return device_; }
     const std::optional<KeyRange>& Key() const { return key_; }
     void NewStamp() { stamp_ = NextContentStamp(); }
 
@@ -106,7 +106,7 @@ private:
     };
 
     ULONG refs_;
-    DeviceImpl* device_;
+    SurfaceOwner* device_;  // null once ended
     DWORD caps_;
     bool ended_ = false;
     bool retired_ = false;

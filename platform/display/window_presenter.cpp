@@ -3,8 +3,8 @@
 #include <span>
 
 #include "platform/display/qt_presenter.h"
-#include "platform/display/shm_presenter.h"
-#include "platform/display/wayland_presenter.h"
+#include "platform/x11/shm_presenter.h"
+#include "platform/wayland/wayland_presenter.h"
 
 namespace orrin {
 namespace {

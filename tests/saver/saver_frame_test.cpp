@@ -81,7 +81,7 @@ TEST_F(FrameLoopTest, TheFirstFrameShowsImage1OnTheScreen) {
     form->ApplicationIdle(done);
     auto& presenter = dynamic_cast<QtPresenter&>(form->Display().GetPresenter());
     ASSERT_TRUE(presenter.HasFrame());
-    const QImage& shown = presenter.Frame();
+    const QImage& shown = presenter.Image();
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     ASSERT_EQ(shown.size(), screen);
     int64_t wrong = 0;

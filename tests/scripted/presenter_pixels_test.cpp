@@ -17,8 +17,9 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/display/shm_presenter.h"
-#include "platform/display/wayland_presenter.h"
+#include "platform/display/qt_fallback.h"
+#include "platform/x11/shm_presenter.h"
+#include "platform/wayland/wayland_presenter.h"
 #include "platform/wayland/qt_wayland.h"
 #include "platform/wayland/wayland_handles.h"
 #include "tests/saver/saver_window_fixture.h"
@@ -31,23 +32,18 @@ class KeepingPresenter final : public Presenter {
 public:
     explicit KeepingPresenter(Presenter& window) : window_(window) {}
 
-    void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override {
-        const TRect whole{0, 0, width, height};
-        PresentChanged(pixels, width, height, pitchBytes, std::span<const TRect>(&whole, 1));
-    }
     bool ReadyForFrame() override { return window_.ReadyForFrame(); }
-    void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
-                        std::span<const TRect> changed) override {
-        frame.width = width;
-        frame.height = height;
-        frame.pixels.resize(static_cast<size_t>(width) * height);
-        for (int32_t y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const Rgb565*>(reinterpret_cast<const std::byte*>(pixels) + y * pitchBytes);
-            std::copy(row, row + width, frame.pixels.begin() + static_cast<ptrdiff_t>(y) * width);
+    void Present(const Frame& shown, std::span<const TRect> changed) override {
+        frame.width = shown.width;
+        frame.height = shown.height;
+        frame.pixels.resize(static_cast<size_t>(shown.width) * shown.height);
+        for (int32_t y = 0; y < shown.height; ++y) {
+            const auto* row = reinterpret_cast<const Rgb565*>(shown.Row(y));
+            std::copy(row, row + shown.width, frame.pixels.begin() + static_cast<ptrdiff_t>(y) * shown.width);
         }
         changedArea = 0;
         for (const TRect& r : changed) changedArea += int64_t{r.Width()} * r.Height();
-        window_.PresentChanged(pixels, width, height, pitchBytes, changed);
+        window_.Present(shown, changed);
     }
 
     PresentedFrame frame;
@@ -64,14 +60,19 @@ public:
     ~ScreenTForm1() override { Display().RedirectFrames(nullptr); }
     // The display server's own presenter holds a frame (not Qt's painting).
     bool DirectHasFrame() {
-        Presenter& p = Display().WindowPresenter();
-        if (auto* shm = dynamic_cast<ShmPresenter*>(&p)) return shm->HasFrame();
-        if (auto* wayland = dynamic_cast<WaylandPresenter*>(&p)) return wayland->HasFrame();
+        Presenter* p = Direct();
+        if (auto* shm = dynamic_cast<ShmPresenter*>(p)) return shm->HasFrame();
+        if (auto* wayland = dynamic_cast<WaylandPresenter*>(p)) return wayland->HasFrame();
         return false;
     }
-    bool DirectPresenter() {
-        Presenter& p = Display().WindowPresenter();
-        return dynamic_cast<ShmPresenter*>(&p) != nullptr || dynamic_cast<WaylandPresenter*>(&p) != nullptr;
+    bool PresentsDirectly() {
+        Presenter* p = Direct();
+        return dynamic_cast<ShmPresenter*>(p) != nullptr || dynamic_cast<WaylandPresenter*>(p) != nullptr;
+    }
+    // The display server's own presenter inside its fall-back to Qt, while it works.
+    Presenter* Direct() {
+        auto* fallback = dynamic_cast<QtFallback*>(&Display().WindowPresenter());
+        return fallback != nullptr ? fallback->Direct() : nullptr;
     }
     KeepingPresenter presenter{Display().WindowPresenter()};
 };
@@ -166,7 +167,7 @@ TEST_F(PresenterPixelsTest, TheWindowHoldsEachFrameExactly) {
     ScreenTForm1* form = nullptr;
     Application().CreateForm(form);
     ASSERT_TRUE(form->directDraw);
-    ASSERT_TRUE(form->DirectPresenter()) << "the window's presenter is not the display server's own";
+    ASSERT_TRUE(form->PresentsDirectly()) << "the window's presenter is not the display server's own";
     form->PicturesMadeInBackground(true);
     // The window on the screen first: frames sent before it is mapped are lost to it.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/display/shm_presenter.h"
+#include "platform/x11/shm_presenter.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -43,12 +43,12 @@ int main(int argc, char** argv) {
     }
     xcb_connection_t* c = app.nativeInterface<QNativeInterface::QX11Application>()->connection();
     std::vector<uint16_t> frame(64 * 48, 0xF800);
-    presenter->Present(frame.data(), 64, 48, 128);  // the image is made and the first frame put
+    presenter->PresentWhole(orrin::Frame{frame.data(), 64, 48, 128});  // the image is made and the first frame put
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // and carried out
 
     kill(server, SIGSTOP);
     std::fill(frame.begin(), frame.end(), 0x07E0);
-    presenter->Present(frame.data(), 64, 48, 128);  // put; the server cannot read it yet
+    presenter->PresentWhole(orrin::Frame{frame.data(), 64, 48, 128});  // put; the server cannot read it yet
     std::atomic<bool> resumed{false};
     std::thread resume([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         kill(server, SIGCONT);
     });
     std::fill(frame.begin(), frame.end(), 0x001F);
-    presenter->Present(frame.data(), 64, 48, 128);  // must wait for the server before converting
+    presenter->PresentWhole(orrin::Frame{frame.data(), 64, 48, 128});  // must wait for the server before converting
     const bool waited = resumed;
     resume.join();
     if (!waited) {

@@ -30,7 +30,7 @@ TEST(QtPresenterTest, ShowsTheFrameOneToOneWithTheRestBlack) {
     std::vector<uint16_t> frame(kPitch / 2 * kH, 0);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) frame[y * kPitch / 2 + x] = static_cast<uint16_t>(x == 3 ? 0xF800 : 0x07E0);
-    presenter.Present(frame.data(), kW, kH, kPitch);
+    presenter.PresentWhole(Frame{frame.data(), kW, kH, kPitch});
     ASSERT_TRUE(presenter.HasFrame());
 
     const QImage shown = widget.grab().toImage();
@@ -58,20 +58,20 @@ TEST(QtPresenterTest, TakesOnlyTheChangedRectanglesOfAFrameOfTheSameSize) {
         return false;
     };
 
-    presenter.PresentChanged(green.data(), kW, kH, kW * 2, changed);  // the first frame: whole
-    EXPECT_EQ(presenter.Frame().pixel(0, 0), qRgb(0, 255, 0));
-    presenter.PresentChanged(red.data(), kW, kH, kW * 2, changed);
+    presenter.Present(Frame{green.data(), kW, kH, kW * 2}, changed);  // the first frame: whole
+    EXPECT_EQ(presenter.Image().pixel(0, 0), qRgb(0, 255, 0));
+    presenter.Present(Frame{red.data(), kW, kH, kW * 2}, changed);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
-            ASSERT_EQ(presenter.Frame().pixel(x, y), isRed(x, y) ? qRgb(255, 0, 0) : qRgb(0, 255, 0)) << x << "," << y;
-    presenter.PresentChanged(green.data(), kW, kH, kW * 2, {});
-    EXPECT_EQ(presenter.Frame().pixel(3, 2), qRgb(255, 0, 0)) << "nothing changed, nothing taken";
+            ASSERT_EQ(presenter.Image().pixel(x, y), isRed(x, y) ? qRgb(255, 0, 0) : qRgb(0, 255, 0)) << x << "," << y;
+    presenter.Present(Frame{green.data(), kW, kH, kW * 2}, {});
+    EXPECT_EQ(presenter.Image().pixel(3, 2), qRgb(255, 0, 0)) << "nothing changed, nothing taken";
 
     presenter.Clear();
-    presenter.PresentChanged(green.data(), kW, kH, kW * 2, {});
-    EXPECT_EQ(presenter.Frame().pixel(3, 2), qRgb(0, 255, 0)) << "after Clear the frame is taken whole";
-    presenter.PresentChanged(red.data(), kW, kH - 1, kW * 2, {});
-    EXPECT_EQ(presenter.Frame().pixel(0, 0), qRgb(255, 0, 0)) << "a frame of another size is taken whole";
+    presenter.Present(Frame{green.data(), kW, kH, kW * 2}, {});
+    EXPECT_EQ(presenter.Image().pixel(3, 2), qRgb(0, 255, 0)) << "after Clear the frame is taken whole";
+    presenter.Present(Frame{red.data(), kW, kH - 1, kW * 2}, {});
+    EXPECT_EQ(presenter.Image().pixel(0, 0), qRgb(255, 0, 0)) << "a frame of another size is taken whole";
 }
 
 TEST(QtPresenterTest, ExpansionMatchesTheSharedConversion) {
@@ -79,8 +79,8 @@ TEST(QtPresenterTest, ExpansionMatchesTheSharedConversion) {
     QtPresenter presenter(&widget);
     std::vector<uint16_t> all(65536);
     for (int i = 0; i < 65536; ++i) all[i] = static_cast<uint16_t>(i);
-    presenter.Present(all.data(), 256, 256, 512);
-    const QImage& f = presenter.Frame();
+    presenter.PresentWhole(Frame{all.data(), 256, 256, 512});
+    const QImage& f = presenter.Image();
     for (int i = 0; i < 65536; ++i) {
         const Rgb888 c = FromRgb565(static_cast<Rgb565>(i));
         ASSERT_EQ(f.pixel(i % 256, i / 256), qRgb(c.r, c.g, c.b)) << i;

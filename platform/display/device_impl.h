@@ -1,5 +1,6 @@
 #pragma once
-// Internal: the objects behind the display interfaces and their lifetimes.
+// Internal: the device, the object behind IDirectDraw, and the lifetimes of
+// what it makes.
 //
 // A device keeps the primary and off-screen surfaces and the clippers it made
 // (the back buffer hangs off its primary). The surfaces by role:
@@ -7,46 +8,26 @@
 // the primary's flip chain and the frame recorded into the back buffer in
 // flip_chain.h and frame_recording.h. Ending an object frees what it holds
 // and cuts it from the device; an ended object that a caller still
-// references is "retired": kept as a small inert object (its calls return
-// DDERR_INVALIDOBJECT) until its last Release, so stale calls never touch
-// freed memory.
+// references is "retired" (retired_objects.h): kept as a small inert
+// object (its calls return DDERR_INVALIDOBJECT) until its last Release, so
+// stale calls never touch freed memory. Surfaces and clippers know the
+// device only as their owner (surface_owner.h, clipper_impl.h).
 
-#include <memory>
 #include <vector>
 
+#include "platform/display/clipper_impl.h"
 #include "platform/display/ddraw.h"
 #include "platform/display/display_window.h"
-#include "platform/display/offscreen_surface.h"
-#include "platform/display/primary_surface.h"
-#include "platform/display/surface.h"
+#include "platform/display/surface_owner.h"
 
 namespace orrin::display_detail {
 
-class DeviceImpl;
+class PrimarySurface;
 
-class ClipperImpl final : public IDirectDrawClipper {
-public:
-    explicit ClipperImpl(DeviceImpl* device) : device_(device) {}
-    ~ClipperImpl() = default;
-
-    ULONG AddRef() override;
-    ULONG Release() override;
-    HRESULT SetHWnd(DWORD flags, HWND window) override;
-    HRESULT GetHWnd(HWND* window) override;
-
-    bool Ended() const { return ended_; }
-    void End();
-    static void Dispose(ClipperImpl* clipper);
-
-private:
-    ULONG refs_ = 1;
-    DeviceImpl* device_;
-    bool ended_ = false;
-    bool retired_ = false;
-    HWND window_ = nullptr;
-};
-
-class DeviceImpl final : public IDirectDraw, private DisplayWindowObserver {
+class DeviceImpl final : public IDirectDraw,
+                         public SurfaceOwner,
+                         public ClipperOwner,
+                         private DisplayWindowObserver {
 public:
     DeviceImpl() = default;
     ~DeviceImpl() = default;
@@ -59,12 +40,11 @@ public:
     HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** surface, IUnknown* outer) override;
     HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper, IUnknown* outer) override;
 
-    DisplayWindow* Window() const { return window_; }
-    bool Exclusive() const { return exclusive_; }
-    // A surface that pending blits may read is about to change.
-    void BeforeSourceChange();
-    void Forget(SurfaceImpl* surface);
-    void Forget(ClipperImpl* clipper);
+    DisplayWindow* Window() const override { return window_; }
+    bool Exclusive() const override { return exclusive_; }
+    void BeforeSourceChange() override;
+    void Forget(SurfaceImpl* surface) override;
+    void Forget(ClipperImpl* clipper) override;
 
 private:
     void WindowDisplayLost() override;
@@ -83,12 +63,5 @@ private:
     std::vector<SurfaceImpl*> surfaces_;  // primary and off-screen surfaces
     std::vector<ClipperImpl*> clippers_;
 };
-
-// Retired objects, kept for the life of the process unless Released.
-void Retire(std::unique_ptr<SurfaceImpl> surface);
-void Retire(std::unique_ptr<ClipperImpl> clipper);
-void Unretire(SurfaceImpl* surface);  // deletes it
-void Unretire(ClipperImpl* clipper);  // deletes it
-size_t RetiredCount();
 
 }  // namespace orrin::display_detail

@@ -1,4 +1,4 @@
-#include "platform/display/shm_presenter.h"
+#include "platform/x11/shm_presenter.h"
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "platform/display/frame_conversion.h"
-#include "platform/display/qt_presenter.h"
+#include "platform/display/qt_fallback.h"
 #include "platform/display/rect_merge.h"
 
 namespace orrin {
@@ -27,14 +27,20 @@ bool ServerHasShm(xcb_connection_t* c) {
 
 }  // namespace
 
-std::unique_ptr<ShmPresenter> ShmPresenter::Create(QWidget* widget) {
+std::unique_ptr<Presenter> ShmPresenter::Create(QWidget* widget) {
+    std::unique_ptr<ShmPresenter> direct = CreateDirect(widget);
+    if (!direct) return nullptr;
+    return std::make_unique<QtFallback>(widget, std::move(direct));
+}
+
+std::unique_ptr<ShmPresenter> ShmPresenter::CreateDirect(QWidget* widget) {
     xcb_connection_t* c = QtConnection();
     if (c == nullptr || !ServerHasShm(c)) return nullptr;
     return std::unique_ptr<ShmPresenter>(new ShmPresenter(widget, c));
 }
 
 ShmPresenter::ShmPresenter(QWidget* widget, xcb_connection_t* connection)
-    : widget_(widget),
+    : DirectPresenter(widget),
       unpainted_(std::make_unique<UnpaintedWindow>(widget, [this] { SendWhole(); })),
       connection_(connection) {
     merged_.reserve(256);
@@ -47,8 +53,7 @@ ShmPresenter::~ShmPresenter() {
 
 void ShmPresenter::Release() {
     AwaitServer();  // the server has done with the segment before it goes
-    if (populated_.valid()) populated_.wait();  // and so has the worker
-    populated_ = {};
+    AwaitPages();   // and so has the worker
     segment_.Reset();
     gc_.Reset();
     xcb_flush(connection_);
@@ -56,10 +61,14 @@ void ShmPresenter::Release() {
     hasFrame_ = false;
 }
 
+bool ShmPresenter::PreparedFor(int32_t width, int32_t height) const {
+    return segment_ && width == width_ && height == height_;
+}
+
 bool ShmPresenter::Prepare(int32_t width, int32_t height) {
-    if (segment_ && width == width_ && height == height_) return true;
+    if (PreparedFor(width, height)) return true;
     Release();
-    window_ = static_cast<uint32_t>(widget_->winId());
+    window_ = static_cast<uint32_t>(Widget()->winId());
     unpainted_->Window();  // made by winId() if it was not there: its exposes are ours from now on
 
     // The window's depth and visual decide the pixel layout of the image.
@@ -102,49 +111,22 @@ bool ShmPresenter::Prepare(int32_t width, int32_t height) {
     return true;
 }
 
-void ShmPresenter::Expect(int32_t width, int32_t height) {
-    if (fallback_ || !widget_ || width <= 0 || height <= 0) return;
-    if (segment_ && width == width_ && height == height_) return;
-    if (!Prepare(width, height)) return;  // the first frame finds out again and falls back
-    auto* memory = static_cast<std::byte*>(segment_.Memory());
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel_);
-    populated_ = PopulateOnWorker(memory, bytes);
+std::span<std::byte> ShmPresenter::FirstImage() {
+    const size_t bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_) * static_cast<size_t>(bytesPerPixel_);
+    return {static_cast<std::byte*>(segment_.Memory()), bytes};
 }
 
-void ShmPresenter::Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
-    const TRect whole{0, 0, width, height};
-    PresentChanged(pixels, width, height, pitchBytes, std::span<const TRect>(&whole, 1));
-}
-
-void ShmPresenter::PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
-                                  std::span<const TRect> changed) {
-    if (fallback_) {
-        fallback_->PresentChanged(pixels, width, height, pitchBytes, changed);
-        return;
-    }
-    if (!widget_ || width <= 0 || height <= 0) return;
-    const bool fresh = !hasFrame_ || width != width_ || height != height_;
-    if (!Prepare(width, height)) {
-        // This server or window will not take the shared image: Qt paints from now on.
-        Release();
-        unpainted_.reset();
-        fallback_ = std::make_unique<QtPresenter>(widget_);
-        fallback_->Present(pixels, width, height, pitchBytes);
-        return;
-    }
-    const TRect whole{0, 0, width, height};
+void ShmPresenter::Show(const Frame& frame, std::span<const TRect> changed) {
+    const bool fresh = !hasFrame_;  // Prepare made the image anew at another size as well
+    const TRect whole = frame.Whole();
     if (fresh) changed = std::span<const TRect>(&whole, 1);
     AwaitServer();  // the image is not rewritten while the server may still read the last put
-    if (populated_.valid()) {
-        populated_.wait();
-        populated_ = {};
-    }
-    const FrameView frame{pixels, pitchBytes};
+    const FrameView view{frame.pixels, frame.pitchBytes};
     const ImageView image{static_cast<std::byte*>(segment_.Memory()), width_, height_, bytesPerPixel_};
     if (fresh) {
-        ConvertWhole(frame, image);
+        ConvertWhole(view, image);
     } else {
-        for (const TRect& r : changed) ConvertRect(frame, image, r.Intersect(whole));
+        for (const TRect& r : changed) ConvertRect(view, image, r.Intersect(whole));
     }
     hasFrame_ = true;
     Send(changed);

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/x11/xcb_handles.h"
-#include "platform/display/shm_presenter.h"
+#include "platform/x11/shm_presenter.h"
 #include "platform/graphics/pixel_ops.h"
 
 namespace orrin::test {
@@ -42,7 +42,7 @@ void Settle() {
 }
 
 // An RGB565 frame with rows padded to kPitch.
-struct Frame {
+struct PaddedFrame {
     std::vector<uint16_t> pixels = std::vector<uint16_t>(kPitch / 2 * kH);
     uint16_t& At(int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * (kPitch / 2) + x]; }
 };
@@ -92,7 +92,7 @@ protected:
     }
 
     // `frame` as the server should hold it in the window's format.
-    std::vector<uint32_t> Expected(Frame& frame) {
+    std::vector<uint32_t> Expected(PaddedFrame& frame) {
         const bool sixteen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root_depth == 16;
         std::vector<uint32_t> expected;
         for (int32_t y = 0; y < kH; ++y)
@@ -116,26 +116,26 @@ TEST_F(ShmPresenterTest, IsMadeExactlyWhereTheServerOffersMitShm) {
 }
 
 TEST_F(ShmPresenterTest, FramesLandOnTheWindowOnlyWhereTheyChanged) {
-    auto presenter = ShmPresenter::Create(&widget);
+    auto presenter = ShmPresenter::CreateDirect(&widget);
     ASSERT_TRUE(presenter);
     Show();
-    Frame frame;
+    PaddedFrame frame;
     for (int32_t y = 0; y < kH; ++y)
         for (int32_t x = 0; x < kW; ++x) frame.At(x, y) = static_cast<uint16_t>(x * 997 + y * 131 + 7);
-    presenter->Present(frame.pixels.data(), kW, kH, kPitch);
+    presenter->PresentWhole(orrin::Frame{frame.pixels.data(), kW, kH, kPitch});
     EXPECT_TRUE(presenter->HasFrame());
     EXPECT_EQ(Shown(), Expected(frame)) << "the first frame is shown whole";
 
     // The next frame changes inside the rectangle it names, and outside it
     // too: what lies outside stays as the window had it.
-    Frame next = frame;
+    PaddedFrame next = frame;
     const TRect changed{10, 5, 30, 17};
     for (int32_t y = 0; y < kH; ++y)
         for (int32_t x = 0; x < kW; ++x) next.At(x, y) = static_cast<uint16_t>(~frame.At(x, y));
-    Frame seen = frame;
+    PaddedFrame seen = frame;
     for (int32_t y = changed.top; y < changed.bottom; ++y)
         for (int32_t x = changed.left; x < changed.right; ++x) seen.At(x, y) = next.At(x, y);
-    presenter->PresentChanged(next.pixels.data(), kW, kH, kPitch, std::span<const TRect>(&changed, 1));
+    presenter->Present(orrin::Frame{next.pixels.data(), kW, kH, kPitch}, std::span<const TRect>(&changed, 1));
     EXPECT_EQ(Shown(), Expected(seen));
 
     // Uncovered again (an expose), the window gets the whole image back.

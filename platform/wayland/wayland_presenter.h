@@ -3,7 +3,7 @@
 // surface from shared-memory buffers the compositor reads, bypassing Qt's
 // repaint path.
 //
-//   auto presenter = WaylandPresenter::Create(widget);   // null unless Qt runs on Wayland with wl_shm
+//   std::unique_ptr<Presenter> p = WaylandPresenter::Create(widget);   // null unless Qt runs on Wayland with wl_shm
 //
 // A few buffers (ARGB8888, every pixel opaque, the surface declared opaque)
 // take turns: a frame goes into one the compositor has released, rewritten
@@ -17,17 +17,15 @@
 // of the presenter's own, dispatched at each frame on the caller's thread.
 // Qt keeps the window and its input but never paints it (UnpaintedWindow),
 // so the first thing on the screen is the first frame.
-// Where the buffers cannot be made the presenter hands its frames to a
-// QtPresenter for the rest of its life.
+// Where the buffers cannot be made it fails, and Create's QtFallback has Qt
+// paint instead.
 
-#include <QPointer>
 #include <QWidget>
 #include <array>
-#include <future>
 #include <memory>
 #include <vector>
 
-#include "platform/display/presenter.h"
+#include "platform/display/direct_presenter.h"
 #include "platform/display/stale_rects.h"
 #include "platform/display/unpainted_window.h"
 #include "platform/wayland/shm_global.h"
@@ -36,28 +34,18 @@
 
 namespace orrin {
 
-class QtPresenter;
-
-class WaylandPresenter final : public Presenter {
+class WaylandPresenter final : public DirectPresenter {
 public:
-    static std::unique_ptr<WaylandPresenter> Create(QWidget* widget);
+    // The presenter in a QtFallback.
+    static std::unique_ptr<Presenter> Create(QWidget* widget);
+    // The presenter alone, which shows nothing once it has failed.
+    static std::unique_ptr<WaylandPresenter> CreateDirect(QWidget* widget);
     ~WaylandPresenter() override;
-    WaylandPresenter(const WaylandPresenter&) = delete;
-    WaylandPresenter& operator=(const WaylandPresenter&) = delete;
 
-    void Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) override;
-    void PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
-                        std::span<const TRect> changed) override;
-    // Makes the buffers of that size now, the first one's pages put in place
-    // by a worker while the first frame is still being made.
-    void Expect(int32_t width, int32_t height) override;
     // False from a commit until the compositor asks for the next frame.
     bool ReadyForFrame() override;
 
     bool HasFrame() const { return hasFrame_; }
-    // Frames handed over but not drawn because no buffer was free or the
-    // compositor had not asked for one.
-    int64_t SkippedFrames() const { return skipped_; }
 
     // Two buffers are enough where the compositor lets go of the one shown
     // before as soon as the next is in place; the third covers one that holds
@@ -72,18 +60,18 @@ private:
     };
 
     WaylandPresenter(QWidget* widget, wl_display* display);
-    bool Prepare(int32_t width, int32_t height);  // the buffers at this size, on the window's surface now
+    bool PreparedFor(int32_t width, int32_t height) const override;
+    bool Prepare(int32_t width, int32_t height) override;  // the buffers at this size, on the window's surface now
+    std::span<std::byte> FirstImage() override;  // the first buffer
+    void Show(const Frame& frame, std::span<const TRect> changed) override;
     void Release();
     int FreeBuffer();
-    void Convert(const uint16_t* pixels, int32_t pitchBytes, std::byte* image, const TRect& r) const;
-    void ConvertAll(const uint16_t* pixels, int32_t pitchBytes, std::byte* image, std::span<const TRect> rects);
     void Commit(std::span<const TRect> damage);
     void ShowAgain();
     void Adopt(wl_surface* surface);  // our requests on Qt's surface from now on
     static void OnFrameDone(void* data, wl_callback* callback, uint32_t time);
     static const wl_callback_listener kFrameListener;
 
-    QPointer<QWidget> widget_;
     wl_display* display_;
     WlEventQueue queue_;
     ShmGlobals globals_;  // bound on queue_, as is everything made through them
@@ -100,10 +88,7 @@ private:
     int32_t width_ = 0;
     int32_t height_ = 0;
     bool hasFrame_ = false;
-    int64_t skipped_ = 0;
-    std::future<void> populated_;  // the first buffer's pages being put in place (Expect)
     std::unique_ptr<UnpaintedWindow> unpainted_;
-    std::unique_ptr<QtPresenter> fallback_;
 };
 
 }  // namespace orrin

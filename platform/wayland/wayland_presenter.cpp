@@ -1,11 +1,11 @@
-#include "platform/display/wayland_presenter.h"
+#include "platform/wayland/wayland_presenter.h"
 
 #include <wayland-client.h>
 
 #include <limits>
 
 #include "platform/display/frame_conversion.h"
-#include "platform/display/qt_presenter.h"
+#include "platform/display/qt_fallback.h"
 #include "platform/wayland/qt_wayland.h"
 #include "platform/wayland/shm_global.h"
 
@@ -25,7 +25,13 @@ constexpr wl_buffer_listener kBufferListener{&OnRelease};
 
 }  // namespace
 
-std::unique_ptr<WaylandPresenter> WaylandPresenter::Create(QWidget* widget) {
+std::unique_ptr<Presenter> WaylandPresenter::Create(QWidget* widget) {
+    std::unique_ptr<WaylandPresenter> direct = CreateDirect(widget);
+    if (!direct) return nullptr;
+    return std::make_unique<QtFallback>(widget, std::move(direct));
+}
+
+std::unique_ptr<WaylandPresenter> WaylandPresenter::CreateDirect(QWidget* widget) {
     wl_display* display = QtWaylandDisplay();
     if (display == nullptr) return nullptr;
     std::unique_ptr<WaylandPresenter> presenter(new WaylandPresenter(widget, display));
@@ -34,7 +40,7 @@ std::unique_ptr<WaylandPresenter> WaylandPresenter::Create(QWidget* widget) {
 }
 
 WaylandPresenter::WaylandPresenter(QWidget* widget, wl_display* display)
-    : widget_(widget),
+    : DirectPresenter(widget),
       display_(display),
       queue_(wl_display_create_queue(display)),
       globals_(BindShm(display, queue_.get())),
@@ -50,8 +56,7 @@ WaylandPresenter::~WaylandPresenter() {
 }
 
 void WaylandPresenter::Release() {
-    if (populated_.valid()) populated_.wait();  // the worker has done with the memory
-    populated_ = {};
+    AwaitPages();  // the worker has done with the memory
     // The compositor keeps what it needs of a buffer destroyed while it shows it.
     for (Buffer& b : buffers_) b = Buffer{};
     pool_ = ShmPool{};
@@ -66,9 +71,13 @@ void WaylandPresenter::Release() {
     hasFrame_ = false;
 }
 
+bool WaylandPresenter::PreparedFor(int32_t width, int32_t height) const {
+    return pool_ && width == width_ && height == height_;
+}
+
 bool WaylandPresenter::Prepare(int32_t width, int32_t height) {
     wl_surface* surface = QtWaylandSurface(unpainted_->Window());
-    if (pool_ && width == width_ && height == height_) {
+    if (PreparedFor(width, height)) {
         // Buffers made before Qt made the surface are the first surface's.
         if (surface_ == nullptr) surface_ = surface;
         if (surface == nullptr || surface == surface_) return true;
@@ -96,18 +105,9 @@ bool WaylandPresenter::Prepare(int32_t width, int32_t height) {
     return true;
 }
 
-void WaylandPresenter::Expect(int32_t width, int32_t height) {
-    if (fallback_ || !widget_ || width <= 0 || height <= 0) return;
-    if (pool_ && width == width_ && height == height_) return;
-    if (!Prepare(width, height)) return;  // the first frame finds out again and falls back
-    std::byte* memory = buffers_[0].pixels;
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * kBytesPerPixel;
-    populated_ = PopulateOnWorker(memory, bytes);
-}
-
-void WaylandPresenter::Present(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes) {
-    const TRect whole{0, 0, width, height};
-    PresentChanged(pixels, width, height, pitchBytes, std::span<const TRect>(&whole, 1));
+std::span<std::byte> WaylandPresenter::FirstImage() {
+    const size_t bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_) * kBytesPerPixel;
+    return {buffers_[0].pixels, bytes};
 }
 
 const wl_callback_listener WaylandPresenter::kFrameListener{&WaylandPresenter::OnFrameDone};
@@ -117,10 +117,9 @@ void WaylandPresenter::OnFrameDone(void* data, wl_callback*, uint32_t) {
 }
 
 bool WaylandPresenter::ReadyForFrame() {
-    if (fallback_) return true;
     wl_display_dispatch_queue_pending(display_, queue_.get());
     // A callback asked of a surface Qt has since replaced never comes.
-    if (frameCallback_ && (!widget_ || QtWaylandSurface(unpainted_->Window()) != adopted_)) frameCallback_.reset();
+    if (frameCallback_ && (Widget() == nullptr || QtWaylandSurface(unpainted_->Window()) != adopted_)) frameCallback_.reset();
     return !frameCallback_;
 }
 
@@ -147,27 +146,9 @@ int WaylandPresenter::FreeBuffer() {
     return -1;
 }
 
-void WaylandPresenter::PresentChanged(const uint16_t* pixels, int32_t width, int32_t height, int32_t pitchBytes,
-                                      std::span<const TRect> changed) {
-    if (fallback_) {
-        fallback_->PresentChanged(pixels, width, height, pitchBytes, changed);
-        return;
-    }
-    if (!widget_ || width <= 0 || height <= 0) return;
-    if (!Prepare(width, height)) {
-        // The compositor will not take these buffers: Qt paints from now on.
-        Release();
-        unpainted_.reset();
-        fallback_ = std::make_unique<QtPresenter>(widget_);
-        fallback_->Present(pixels, width, height, pitchBytes);
-        return;
-    }
-    const TRect whole{0, 0, width, height};
+void WaylandPresenter::Show(const Frame& frame, std::span<const TRect> changed) {
+    const TRect whole = frame.Whole();
     if (!hasFrame_) changed = std::span<const TRect>(&whole, 1);
-    if (populated_.valid()) {
-        populated_.wait();
-        populated_ = {};
-    }
     stale_.FrameChanged(changed);
     if (unsent_.size() + changed.size() > kUnsentRoom) {
         unsent_.assign(1, whole);  // long unshown (hidden, say): all of it then
@@ -181,18 +162,17 @@ void WaylandPresenter::PresentChanged(const uint16_t* pixels, int32_t width, int
         // The compositor has not asked for a frame yet, or every buffer is
         // still its own: this frame is left out, and the next one brings
         // what it changed.
-        ++skipped_;
         newest_ = -1;
         return;
     }
     Buffer& b = buffers_[static_cast<size_t>(target)];
     stale_.CatchUp(target, rewrite_);
-    const FrameView frame{pixels, pitchBytes};
+    const FrameView view{frame.pixels, frame.pitchBytes};
     const ImageView image{b.pixels, width_, height_, kBytesPerPixel};
     if (rewrite_.size() == 1 && rewrite_[0] == whole) {
-        ConvertWhole(frame, image);
+        ConvertWhole(view, image);
     } else {
-        for (const TRect& r : rewrite_) ConvertRect(frame, image, r);
+        for (const TRect& r : rewrite_) ConvertRect(view, image, r);
     }
     newest_ = target;
     Commit(unsent_);
