@@ -272,6 +272,10 @@ std::function<void(const std::string&)>& ReportSink() {
     static std::function<void(const std::string&)> sink;
     return sink;
 }
+std::string& ReportProgram() {
+    static std::string program;
+    return program;
+}
 
 }  // namespace
 
@@ -283,7 +287,8 @@ void ReportHiveTrouble(const std::string& text) {
         ReportSink()(text);
         return;
     }
-    std::fprintf(stderr, "orrin: %s\n", text.c_str());
+    const std::string& program = ReportProgram();
+    std::fprintf(stderr, "%s: %s\n", program.empty() ? program_invocation_short_name : program.c_str(), text.c_str());
     std::fflush(stderr);
 }
 
@@ -292,9 +297,14 @@ void SetHiveTroubleSink(std::function<void(const std::string&)> sink) {
     ReportSink() = std::move(sink);
 }
 
+void SetHiveTroubleProgram(std::string program) {
+    std::lock_guard lock(ReportMutex());
+    ReportProgram() = std::move(program);
+}
+
 HiveFile::HiveFile(std::filesystem::path path) : path_(std::move(path)) {}
 
-HiveFile HiveFile::LocalMachine() {
+HiveFile HiveFile::InConfigHome(const std::filesystem::path& folder) {
     std::filesystem::path base;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/') {
@@ -308,7 +318,7 @@ HiveFile HiveFile::LocalMachine() {
         }
         base = std::filesystem::path(homeDir.empty() ? "/" : homeDir) / ".config";
     }
-    return HiveFile(base / "veltrane" / "system.reg");
+    return HiveFile(base / folder / "system.reg");
 }
 
 std::filesystem::path HiveFile::Target() const {
