@@ -16,25 +16,10 @@
 #include <mutex>
 #include <set>
 
+#include "platform/core/fd.h"
+
 namespace orrin {
 namespace {
-
-// An open descriptor, closed on every path.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-    Fd& operator=(Fd&&) = delete;
-    Fd(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 // Writers hold the lock for as long as one replacement of the file takes.
 constexpr std::chrono::milliseconds kLockPatience{3000};
