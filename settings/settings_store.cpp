@@ -2,12 +2,12 @@
 
 #include <string>
 
-
 namespace orrin {
 namespace {
 
 std::unique_ptr<TRegistry> OpenSettingsKey(uint32_t access) {
-    SetRegistryHome(RegistryHome{std::string(kSettingsFolder), "orrin"});
+    // The store knows no program: every open says whose hive it is and who speaks of its trouble.
+    SetRegistryHome(RegistryHome{std::string(kSettingsFolder), std::string(kProgramName)});
     auto registry = std::make_unique<TRegistry>(access);
     registry->SetRootKey(HKEY::HKEY_LOCAL_MACHINE);
     // A reader creates nothing: a missing key fails its reads like a missing value.
