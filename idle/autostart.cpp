@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/core/fd.h"
+
 namespace orrin {
 namespace {
 
@@ -73,11 +75,11 @@ AutostartResult WriteAutostart(const std::string& program, const std::string& ti
         "X-GNOME-Autostart-enabled=true\n";
     // Written beside and renamed over, so a log-in never reads half an entry.
     const std::string temporary = path + ".new";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Failed("cannot write " + temporary);
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+    Fd fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd) return Failed("cannot write " + temporary);
+    const bool written = write(fd.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd.get()) == 0;
     const int saved = errno;
-    close(fd);
+    fd.reset();
     if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
         if (!written) errno = saved;
         AutostartResult result = Failed("cannot write " + path);

@@ -2,6 +2,7 @@
 
 #include "idle/saver_process.h"
 #include "platform/idle/inhibitions.h"
+#include "platform/core/fd.h"
 #include "platform/idle/open_idle_source.h"
 
 #include <poll.h>
@@ -16,20 +17,6 @@
 
 namespace orrin {
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    [[nodiscard]] int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // The signals the watch reads from a descriptor instead of being interrupted.
 sigset_t WatchedSignals() {

@@ -16,6 +16,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/imaging/jpeg_image.h"
 #include "platform/x11/host_window.h"
+#include "platform/x11/window_manager_requests.h"
 #include "platform/x11/x11.h"
 #include "saver/messages.h"
 #include "saver/random.h"
@@ -65,6 +66,7 @@ TForm1::TForm1(const SaverStart& start)
     if (previewMode || parent != 0) {
         // Created as a child of the host's window: a handle that names no window fails the creation.
         if (!IsWindow(parent)) throw EWindowError(QT_TRANSLATE_NOOP("orrin", "ウィンドウを作成できません"));
+        WithholdWindowManagerRequests();  // the host owns this window, not a window manager
         winId();
         QWindow* host = QWindow::fromWinId(parent);
         if (!host) throw EWindowError(QT_TRANSLATE_NOOP("orrin", "ウィンドウを作成できません"));

@@ -13,6 +13,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick libxml2-utils
   dpkg-dev file mandoc man-db lintian
   util-linux  # flock: a test holds the settings file's lock as another program would
+  xsecurelock  # a host that logs every window-manager request its saver sends
   dbus-x11  # dbus-launch: what a bare Qt program would autolaunch, so the test can see it
   sway grim wtype xwayland qt6-wayland libwayland-bin libwayland-dev wayland-protocols
   # orrin-idle: the X server's idle counter, the session bus, KDE's idle protocol;

@@ -55,5 +55,9 @@ constexpr SaverSettings DefaultSettings() {
 }
 
 inline constexpr std::string_view kSettingsKeyPath = "Software\\Veltrane\\ScreenSaver\\Orrin1";
+// The folder under the user's configuration folder that holds the hive.
+inline constexpr std::string_view kSettingsFolder = "veltrane";
+// The name before each line the store writes on standard error.
+inline constexpr std::string_view kProgramName = "orrin";
 
 }  // namespace orrin

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/storage/hive_file.h"
-
 namespace orrin {
 namespace {
 
 std::unique_ptr<TRegistry> OpenSettingsKey(uint32_t access) {
+    // The store knows no program: every open says whose hive it is and who speaks of its trouble.
+    SetRegistryHome(RegistryHome{std::string(kSettingsFolder), std::string(kProgramName)});
     auto registry = std::make_unique<TRegistry>(access);
     registry->SetRootKey(HKEY::HKEY_LOCAL_MACHINE);
     // A reader creates nothing: a missing key fails its reads like a missing value.
@@ -41,7 +41,7 @@ SaverSettings LoadSettings() {
         WriteSettings(*OpenSettingsKey(KEY_ALL_ACCESS), settings);
     } catch (const ERegistryWriteError& e) {
         // The defaults serve all the same; the user hears why they are not kept.
-        ReportHiveTrouble("the default settings could not be stored: " + e.Reason());
+        ReportRegistryTrouble("the default settings could not be stored: " + e.Reason());
     }
     return settings;
 }

@@ -20,6 +20,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/exception.h"
+#include "platform/core/fd.h"
 #include "platform/core/strings.h"
 #include "platform/core/translation.h"
 #include "platform/forms/form.h"
@@ -31,7 +32,13 @@
 namespace orrin {
 namespace {
 
-int signalPipe[2] = {-1, -1};
+// The signal pipe lives as long as the process and is never closed: a signal
+// can come while the process exits, and its handler must not write into a
+// number that has been closed and given to another file meanwhile.
+struct SignalPipe {
+    Fd read, write;
+};
+const SignalPipe* signalPipe = nullptr;  // made once, before any handler can run
 std::atomic<uint32_t> lastAwake{0};
 std::atomic<uint32_t> pausedTotal{0};
 
@@ -51,7 +58,7 @@ void EndNow(int) { ::_exit(0); }
 void OnTerminationSignal(int) {
     const char byte = 1;
     // Only async-signal-safe work here: the main loop reads the pipe.
-    [[maybe_unused]] auto n = ::write(signalPipe[1], &byte, 1);
+    [[maybe_unused]] auto n = ::write(signalPipe->write.get(), &byte, 1);
     if (graceTimerMade.load() && !graceArmed.test_and_set()) {
         itimerspec due{};
         due.it_value.tv_nsec = kGraceMilliseconds * 1000000L;
@@ -78,7 +85,11 @@ void MakeGraceTimer() {
 // A signal that comes while the toolkit is still starting waits in the pipe
 // for the main loop instead of killing the process.
 void InstallTerminationHandlers() {
-    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (!signalPipe) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        signalPipe = new SignalPipe{Fd(ends[0]), Fd(ends[1])};
+    }
     struct sigaction sa {};
     sa.sa_handler = OnTerminationSignal;
     sigemptyset(&sa.sa_mask);
@@ -146,8 +157,7 @@ void TApplication::Finalize() {
     signalNotifier_ = nullptr;
     delete wakeNotifier_;
     wakeNotifier_ = nullptr;
-    if (wakeTimerFd_ >= 0) ::close(wakeTimerFd_);
-    wakeTimerFd_ = -1;
+    wakeTimerFd_.reset();
     if (qt_) ForgetDisplayConnection();
     // Qt's Wayland client can wait for good while it takes its connection
     // down: its event thread waits for a read that no other thread will make.
@@ -186,7 +196,7 @@ void TApplication::Initialize(int& argc, char** argv) {
 
 void TApplication::InstallSignalHandlers() {
     InstallTerminationHandlers();
-    if (signalPipe[0] < 0) return;
+    if (!signalPipe) return;
     struct sigaction cont {};
     cont.sa_handler = OnContinue;
     sigemptyset(&cont.sa_mask);
@@ -194,14 +204,14 @@ void TApplication::InstallSignalHandlers() {
     sigaction(SIGCONT, &cont, nullptr);
     MarkAwake();
     if (!signalNotifier_) {
-        signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+        signalNotifier_ = new QSocketNotifier(signalPipe->read.get(), QSocketNotifier::Read, this);
         connect(signalNotifier_, &QSocketNotifier::activated, this, [this] { OnSignal(); });
     }
 }
 
 void TApplication::OnSignal() {
     char buf[64];
-    while (::read(signalPipe[0], buf, sizeof buf) > 0) {
+    while (::read(signalPipe->read.get(), buf, sizeof buf) > 0) {
     }
     ending_ = true;
     if (!openBoxes_.empty()) {
@@ -253,27 +263,27 @@ void TApplication::WaitForMessages(int milliseconds) {
         ProcessMessages();
         return;
     }
-    if (wakeTimerFd_ < 0) {
-        wakeTimerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        if (wakeTimerFd_ < 0) {
+    if (!wakeTimerFd_) {
+        wakeTimerFd_.reset(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+        if (!wakeTimerFd_) {
             ProcessMessages();
             return;
         }
-        wakeNotifier_ = new QSocketNotifier(wakeTimerFd_, QSocketNotifier::Read, this);
+        wakeNotifier_ = new QSocketNotifier(wakeTimerFd_.get(), QSocketNotifier::Read, this);
         connect(wakeNotifier_, &QSocketNotifier::activated, this, [this] {
             uint64_t expirations = 0;
-            [[maybe_unused]] auto n = ::read(wakeTimerFd_, &expirations, sizeof expirations);
+            [[maybe_unused]] auto n = ::read(wakeTimerFd_.get(), &expirations, sizeof expirations);
         });
     }
     itimerspec due{};
     due.it_value.tv_sec = milliseconds / 1000;
     due.it_value.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
-    ::timerfd_settime(wakeTimerFd_, 0, &due, nullptr);
+    ::timerfd_settime(wakeTimerFd_.get(), 0, &due, nullptr);
     QCoreApplication::sendPostedEvents();
     QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     MarkAwake();
     const itimerspec off{};
-    ::timerfd_settime(wakeTimerFd_, 0, &off, nullptr);
+    ::timerfd_settime(wakeTimerFd_.get(), 0, &off, nullptr);
 }
 
 void TApplication::Terminate() {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/fd.h"
+
 class QApplication;
 class QMessageBox;
 class QSocketNotifier;
@@ -124,7 +126,7 @@ private:
     std::vector<QMessageBox*> openBoxes_;  // innermost last
     MessageBoxHook messageBoxHook_;
     QSocketNotifier* signalNotifier_ = nullptr;
-    int wakeTimerFd_ = -1;
+    Fd wakeTimerFd_;
     QSocketNotifier* wakeNotifier_ = nullptr;
 };
 

@@ -11,19 +11,18 @@
 namespace orrin {
 
 TTimer::TTimer() : fd_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
-    if (fd_ >= 0) {
-        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    if (fd_) {
+        notifier_ = std::make_unique<QSocketNotifier>(fd_.get(), QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
             uint64_t expirations = 0;
-            if (::read(fd_, &expirations, sizeof expirations) == sizeof expirations && armed_) Expired();
+            if (::read(fd_.get(), &expirations, sizeof expirations) == sizeof expirations && armed_) Expired();
         });
     }
     Update();
 }
 
 TTimer::~TTimer() {
-    notifier_.reset();
-    if (fd_ >= 0) ::close(fd_);
+    notifier_.reset();  // before the descriptor it watches closes
 }
 
 void TTimer::SetInterval(int32_t milliseconds) {
@@ -47,19 +46,19 @@ void TTimer::Update() {
 
 void TTimer::Disarm() {
     armed_ = false;
-    if (fd_ < 0) return;
+    if (!fd_) return;
     const itimerspec off{};
-    ::timerfd_settime(fd_, 0, &off, nullptr);
+    ::timerfd_settime(fd_.get(), 0, &off, nullptr);
 }
 
 void TTimer::Arm(int32_t milliseconds) {
     armedAt_ = timeGetTime();
     pausedAtArm_ = PausedMilliseconds();
-    if (fd_ < 0) return;
+    if (!fd_) return;
     itimerspec due{};
     due.it_value.tv_sec = milliseconds / 1000;
     due.it_value.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
-    ::timerfd_settime(fd_, 0, &due, nullptr);
+    ::timerfd_settime(fd_.get(), 0, &due, nullptr);
     armed_ = true;
 }
 

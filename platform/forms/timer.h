@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/core/fd.h"
+
 class QSocketNotifier;
 
 namespace orrin {
@@ -36,7 +38,7 @@ private:
 
     void Disarm();
 
-    int fd_ = -1;
+    Fd fd_;
     std::unique_ptr<QSocketNotifier> notifier_;
     bool armed_ = false;
     int32_t interval_ = 1000;

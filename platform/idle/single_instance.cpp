@@ -11,11 +11,9 @@
 
 namespace orrin {
 
-SessionClaim::~SessionClaim() { close(fd_); }
-
 std::unique_ptr<SessionClaim> SessionClaim::Take(const std::string& session) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return nullptr;
+    Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) return nullptr;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string name = "orrin-idle/" + std::to_string(getuid()) + "/" + session;
@@ -23,11 +21,8 @@ std::unique_ptr<SessionClaim> SessionClaim::Take(const std::string& session) {
     const size_t length = std::min(name.size(), sizeof address.sun_path - 1);
     std::memcpy(address.sun_path + 1, name.data(), length);
     const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0) {
-        close(fd);
-        return nullptr;
-    }
-    return std::unique_ptr<SessionClaim>(new SessionClaim(fd));
+    if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), size) != 0) return nullptr;
+    return std::unique_ptr<SessionClaim>(new SessionClaim(std::move(fd)));
 }
 
 std::string SessionKey() {

@@ -6,20 +6,22 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/fd.h"
+
 namespace orrin {
 
 class SessionClaim {
 public:
     SessionClaim(const SessionClaim&) = delete;
     SessionClaim& operator=(const SessionClaim&) = delete;
-    ~SessionClaim();
+    ~SessionClaim() = default;
 
     // nullptr when another process holds the claim for `session`.
     [[nodiscard]] static std::unique_ptr<SessionClaim> Take(const std::string& session);
 
 private:
-    explicit SessionClaim(int fd) : fd_(fd) {}
-    int fd_;
+    explicit SessionClaim(Fd fd) : fd_(std::move(fd)) {}
+    Fd fd_;
 };
 
 // The session a watch belongs to: the Wayland display's socket, else the X

@@ -12,17 +12,21 @@
 namespace orrin {
 namespace {
 
+// The idle protocols' objects, owned the way the core objects are: their
+// bindings are generated for this folder alone.
 inline void DestroyExtNotifier(ext_idle_notifier_v1* o) { ext_idle_notifier_v1_destroy(o); }
 inline void DestroyExtNotification(ext_idle_notification_v1* o) { ext_idle_notification_v1_destroy(o); }
 inline void DestroyKdeIdle(org_kde_kwin_idle* o) { org_kde_kwin_idle_destroy(o); }
 inline void DestroyKdeTimeout(org_kde_kwin_idle_timeout* o) { org_kde_kwin_idle_timeout_release(o); }
-inline void DestroySeat(wl_seat* o) { wl_seat_destroy(o); }
-inline void DisconnectDisplay(wl_display* d) { wl_display_disconnect(d); }
+using ExtIdleNotifier = WlOwned<ext_idle_notifier_v1, &DestroyExtNotifier>;
+using ExtIdleNotification = WlOwned<ext_idle_notification_v1, &DestroyExtNotification>;
+using KdeIdle = WlOwned<org_kde_kwin_idle, &DestroyKdeIdle>;
+using KdeIdleTimeout = WlOwned<org_kde_kwin_idle_timeout, &DestroyKdeTimeout>;
 
 struct Globals {
-    WlOwned<wl_seat, &DestroySeat> seat;
-    WlOwned<ext_idle_notifier_v1, &DestroyExtNotifier> ext;
-    WlOwned<org_kde_kwin_idle, &DestroyKdeIdle> kde;
+    WlSeat seat;
+    ExtIdleNotifier ext;
+    KdeIdle kde;
 };
 
 void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
@@ -90,12 +94,12 @@ private:
         Idled<org_kde_kwin_idle_timeout>, Resumed<org_kde_kwin_idle_timeout>};
 
     // Declared first, destroyed last: every object below is a proxy of it.
-    WlOwned<wl_display, &DisconnectDisplay> display_;
+    WlConnection display_;
     IdleListener listener_;
     WlRegistry registry_;
     Globals globals_;
-    WlOwned<ext_idle_notification_v1, &DestroyExtNotification> ext_;
-    WlOwned<org_kde_kwin_idle_timeout, &DestroyKdeTimeout> kde_;
+    ExtIdleNotification ext_;
+    KdeIdleTimeout kde_;
     std::string name_;
 };
 

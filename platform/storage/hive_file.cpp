@@ -16,27 +16,11 @@
 #include <mutex>
 #include <set>
 
+#include "platform/core/fd.h"
 #include "platform/memory/large_block.h"
 
 namespace orrin {
 namespace {
-
-// An open descriptor, closed on every path.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-    Fd& operator=(Fd&&) = delete;
-    Fd(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 // Writers hold the lock for as long as one replacement of the file takes.
 constexpr std::chrono::milliseconds kLockPatience{3000};
@@ -280,6 +264,10 @@ std::function<void(const std::string&)>& ReportSink() {
     static std::function<void(const std::string&)> sink;
     return sink;
 }
+std::string& ReportProgram() {
+    static std::string program;
+    return program;
+}
 
 }  // namespace
 
@@ -291,7 +279,8 @@ void ReportHiveTrouble(const std::string& text) {
         ReportSink()(text);
         return;
     }
-    std::fprintf(stderr, "orrin: %s\n", text.c_str());
+    const std::string& program = ReportProgram();
+    std::fprintf(stderr, "%s: %s\n", program.empty() ? program_invocation_short_name : program.c_str(), text.c_str());
     std::fflush(stderr);
 }
 
@@ -300,9 +289,14 @@ void SetHiveTroubleSink(std::function<void(const std::string&)> sink) {
     ReportSink() = std::move(sink);
 }
 
+void SetHiveTroubleProgram(std::string program) {
+    std::lock_guard lock(ReportMutex());
+    ReportProgram() = std::move(program);
+}
+
 HiveFile::HiveFile(std::filesystem::path path) : path_(std::move(path)) {}
 
-HiveFile HiveFile::LocalMachine() {
+HiveFile HiveFile::InConfigHome(const std::filesystem::path& folder) {
     std::filesystem::path base;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/') {
@@ -316,7 +310,7 @@ HiveFile HiveFile::LocalMachine() {
         }
         base = std::filesystem::path(homeDir.empty() ? "/" : homeDir) / ".config";
     }
-    return HiveFile(base / "veltrane" / "system.reg");
+    return HiveFile(base / folder / "system.reg");
 }
 
 std::filesystem::path HiveFile::Target() const {

@@ -32,8 +32,9 @@ struct HiveFileStamp {
 class HiveFile {
 public:
     explicit HiveFile(std::filesystem::path path);
-    // $XDG_CONFIG_HOME/veltrane/system.reg (default ~/.config/veltrane/system.reg).
-    static HiveFile LocalMachine();
+    // $XDG_CONFIG_HOME/<folder>/system.reg (default ~/.config/<folder>/system.reg):
+    // the folder is the program's, and it names it.
+    static HiveFile InConfigHome(const std::filesystem::path& folder);
     const std::filesystem::path& Path() const { return path_; }
     // The file that is read and replaced: the path, or where its links lead.
     std::filesystem::path Target() const;
@@ -77,8 +78,11 @@ private:
 };
 
 // Trouble with the hive that a user should hear of without being stopped by
-// it: one line "orrin: <text>" on standard error, each text once a process.
+// it: one line "<program>: <text>" on standard error, each text once a process.
 void ReportHiveTrouble(const std::string& text);
+// The name those lines start with; until the program gives one, the name it
+// was started by.
+void SetHiveTroubleProgram(std::string program);
 // Where the reports go instead (tests); nothing restores standard error.
 void SetHiveTroubleSink(std::function<void(const std::string&)> sink);
 

@@ -2,6 +2,7 @@
 
 #include "platform/storage/hive_file.h"
 
+#include <mutex>
 #include <vector>
 
 namespace orrin {
@@ -19,14 +20,36 @@ const char* RootName(HKEY root) {
     return "HKEY_CURRENT_USER";
 }
 
+std::mutex& HomeMutex() {
+    static std::mutex m;
+    return m;
+}
+std::string& HomeFolder() {
+    static std::string folder;
+    return folder;
+}
+
 // Every root lives in the one hive file; the key paths carry the root's name.
-HiveFile HiveFor(HKEY) { return HiveFile::LocalMachine(); }
+std::optional<HiveFile> HiveFor(HKEY) {
+    std::lock_guard lock(HomeMutex());
+    if (HomeFolder().empty()) return std::nullopt;
+    return HiveFile::InConfigHome(HomeFolder());
+}
 
 [[noreturn]] void ReadFailed(const std::string& name) {
     throw ERegistryException(FormatMessage("'%s' の取得に失敗しました", name));
 }
 
 }  // namespace
+
+void SetRegistryHome(RegistryHome home) {
+    SetHiveTroubleProgram(std::move(home.program));
+    std::lock_guard lock(HomeMutex());
+    HomeFolder() = std::move(home.folder);
+}
+
+void ReportRegistryTrouble(const std::string& text) { ReportHiveTrouble(text); }
+void SetRegistryTroubleSink(std::function<void(const std::string&)> sink) { SetHiveTroubleSink(std::move(sink)); }
 
 struct TRegistry::Hive {
     HiveFile file;
@@ -87,7 +110,12 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     while (!relative.empty() && relative.back() == '\\') relative.pop_back();
     const std::string full = relative.empty() ? RootName(root_) : std::string(RootName(root_)) + "\\" + relative;
 
-    auto hive = std::make_unique<Hive>(Hive{HiveFor(root_), {}, {}});
+    auto file = HiveFor(root_);
+    if (!file) {
+        openFailure_ = "the program has given no folder for its settings";
+        return false;
+    }
+    auto hive = std::make_unique<Hive>(Hive{std::move(*file), {}, {}});
     // Asking for write access needs a hive that can be written, as opening a
     // key for full access does where the user may not write.
     if (access_ & KEY_SET_VALUE) {

@@ -8,6 +8,7 @@
 // with another process's.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,21 @@ public:
 private:
     std::string reason_;
 };
+
+// Where the program keeps its hive, and the name its reports start with: the
+// store has no program of its own to name. Given before the first key is
+// opened; until then every open fails.
+struct RegistryHome {
+    std::string folder;   // below the user's configuration folder ($XDG_CONFIG_HOME, or ~/.config)
+    std::string program;  // "<program>: <text>" on standard error
+};
+void SetRegistryHome(RegistryHome home);
+
+// Trouble with the store that a user should hear of without being stopped by
+// it: one line "<program>: <text>" on standard error, each text once a process.
+void ReportRegistryTrouble(const std::string& text);
+// Where the reports go instead (tests); nothing restores standard error.
+void SetRegistryTroubleSink(std::function<void(const std::string&)> sink);
 
 class TRegistry {
 public:

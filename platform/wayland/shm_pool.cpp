@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/core/fd.h"
+
 namespace orrin {
 
 void ShmPool::Unmap::operator()(void* memory) const { munmap(memory, size); }
@@ -14,21 +16,20 @@ void ShmPool::Unmap::operator()(void* memory) const { munmap(memory, size); }
 ShmPool ShmPool::Create(wl_shm* shm, size_t bytes) {
     // The protocol gives pool sizes and offsets as signed 32-bit numbers.
     if (shm == nullptr || bytes == 0 || bytes > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return {};
-    const int fd = memfd_create("orrin-frames", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0) return {};
+    const Fd fd(memfd_create("orrin-frames", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!fd) return {};
     ShmPool pool;
-    if (ftruncate(fd, static_cast<off_t>(bytes)) == 0) {
+    if (ftruncate(fd.get(), static_cast<off_t>(bytes)) == 0) {
         // The size is fixed from now on: the compositor may rely on it.
-        fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL);
-        void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL);
+        void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
         if (memory != MAP_FAILED) {
             pool.mapping_ = std::unique_ptr<void, Unmap>(memory, Unmap{bytes});
             pool.size_ = bytes;
             // The request carries a duplicate of the descriptor, made when it is sent.
-            pool.pool_.reset(wl_shm_create_pool(shm, fd, static_cast<int32_t>(bytes)));
+            pool.pool_.reset(wl_shm_create_pool(shm, fd.get(), static_cast<int32_t>(bytes)));
         }
     }
-    close(fd);
     if (!pool.pool_) return {};
     return pool;
 }

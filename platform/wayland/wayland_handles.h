@@ -33,6 +33,8 @@ inline void DestroyCompositor(wl_compositor* compositor) { wl_compositor_destroy
 inline void DestroyRegion(wl_region* region) { wl_region_destroy(region); }
 inline void DestroyCallback(wl_callback* callback) { wl_callback_destroy(callback); }
 inline void DestroySurfaceWrapper(wl_surface* wrapper) { wl_proxy_wrapper_destroy(wrapper); }
+inline void DestroySeat(wl_seat* seat) { wl_seat_destroy(seat); }
+inline void DisconnectDisplay(wl_display* display) { wl_display_disconnect(display); }
 
 using WlEventQueue = WlOwned<wl_event_queue, &DestroyQueue>;
 using WlShmPool = WlOwned<wl_shm_pool, &DestroyShmPool>;
@@ -48,5 +50,10 @@ using WlSurfaceWrapper = WlOwned<wl_surface, &DestroySurfaceWrapper>;
 // A wl_display proxy wrapper: the objects made through it send their events
 // to the wrapper's queue instead of the connection's default one.
 using WlDisplayWrapper = WlOwned<wl_display, &DestroyDisplayWrapper>;
+// A seat bound from the registry (version 1: release needs version 5).
+using WlSeat = WlOwned<wl_seat, &DestroySeat>;
+// A connection of our own, as made by wl_display_connect: it must outlive
+// every object made through it.
+using WlConnection = WlOwned<wl_display, &DisconnectDisplay>;
 
 }  // namespace orrin

@@ -16,7 +16,7 @@
 
 #include "platform/core/translation.h"
 #include "platform/forms/application.h"
-#include "platform/storage/hive_file.h"
+#include "platform/storage/registry.h"
 #include "settings/layer_choice.h"
 #include "settings/radio_group.h"
 #include "settings/settings_store.h"
@@ -285,7 +285,7 @@ TEST_F(DialogTest, CancelTheCloseBoxAndDestructionStoreNothing) {
 // only OK, which cannot keep the choices, says so and why.
 TEST_F(DialogTest, AStoreThatCannotBeWrittenOpensQuietlyAndOKSaysWhyItCannotSave) {
     std::vector<std::string> reports;
-    SetHiveTroubleSink([&](const std::string& text) { reports.push_back(text); });
+    SetRegistryTroubleSink([&](const std::string& text) { reports.push_back(text); });
     MakeStoreUnwritable();
     TForm2* f = Open();
     EXPECT_TRUE(boxes.empty());
@@ -300,7 +300,7 @@ TEST_F(DialogTest, AStoreThatCannotBeWrittenOpensQuietlyAndOKSaysWhyItCannotSave
     EXPECT_EQ(f->TrackBar1->value(), 7);
     EXPECT_EQ(test::ReadFile(home.Path() / "veltrane"), "in the way");
     EXPECT_EQ(reports, std::vector<std::string>{"the default settings could not be stored: " + why});
-    SetHiveTroubleSink(nullptr);
+    SetRegistryTroubleSink(nullptr);
 }
 
 TEST_F(DialogTest, OKStoresEveryUnselectedGroupAsMany) {

@@ -12,6 +12,7 @@
 
 #include "platform/core/exception.h"
 #include "platform/storage/hive_file.h"
+#include "platform/storage/registry.h"
 #include "tests/test_support.h"
 
 namespace orrin {
@@ -72,14 +73,14 @@ TEST_F(SettingsStoreTest, OneBadValueResetsAllEight) {
 // The defaults serve when they cannot be stored; the user hears why, once.
 TEST_F(SettingsStoreTest, DefaultsThatCannotBeStoredStillServe) {
     std::vector<std::string> reports;
-    SetHiveTroubleSink([&](const std::string& text) { reports.push_back(text); });
+    SetRegistryTroubleSink([&](const std::string& text) { reports.push_back(text); });
     test::WriteFile(home.Path() / "veltrane", "not a folder");
     EXPECT_EQ(LoadSettings(), DefaultSettings());
     EXPECT_EQ(LoadSettings(), DefaultSettings());
     EXPECT_EQ(test::ReadFile(home.Path() / "veltrane"), "not a folder");
     EXPECT_EQ(reports, std::vector<std::string>{"the default settings could not be stored: " +
                                                 (home.Path() / "veltrane").string() + ": Not a directory"});
-    SetHiveTroubleSink(nullptr);
+    SetRegistryTroubleSink(nullptr);
 }
 
 TEST_F(SettingsStoreTest, WriteSettingsVisitsTheValuesInTheFixedOrder) {
@@ -183,14 +184,14 @@ TEST_F(SettingsStoreTest, AStoreThatCanBeReadButNotWritten) {
     for (const auto& c : cases) {
         const std::string wrong = AsUnprivileged([&]() -> std::string {
             std::vector<std::string> reports;
-            SetHiveTroubleSink([&](const std::string& text) { reports.push_back(text); });
+            SetRegistryTroubleSink([&](const std::string& text) { reports.push_back(text); });
             if (c.configHome) {
                 setenv("XDG_CONFIG_HOME", c.configHome->c_str(), 1);
             } else {
                 unsetenv("XDG_CONFIG_HOME");
                 unsetenv("HOME");
             }
-            const auto file = HiveFile::LocalMachine().Path();
+            const auto file = HiveFile::InConfigHome("veltrane").Path();
             const std::string before = test::ReadFile(file);
             std::string found;
             if (LoadSettings() != (c.readable ? stored : DefaultSettings())) found += " loaded other values;";

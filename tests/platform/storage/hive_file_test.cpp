@@ -24,7 +24,7 @@ protected:
     void TearDown() override { SetHiveTroubleSink(nullptr); }
 
     test::TempConfigHome home;
-    HiveFile hive = HiveFile::LocalMachine();
+    HiveFile hive = HiveFile::InConfigHome("veltrane");
     std::vector<std::string> reports;
 
     std::vector<std::string> FilesBeside() const {

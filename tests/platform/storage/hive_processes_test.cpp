@@ -22,6 +22,7 @@ const std::string kKey = "HKEY_LOCAL_MACHINE\\" + kPath;
 
 // Writes every name with `value` through one open key, as a save does.
 void WriteAll(int32_t value) {
+    SetRegistryHome({"veltrane", "orrin"});
     TRegistry r;
     r.SetRootKey(HKEY::HKEY_LOCAL_MACHINE);
     if (!r.OpenKey(kPath, true)) _exit(2);
@@ -46,7 +47,7 @@ public:
     explicit HiveWatcher(std::set<int32_t> allowed) : allowed_(std::move(allowed)) {}
 
     void Look(const std::filesystem::path& hivePath, const std::string& when) {
-        const auto snap = HiveFile::LocalMachine().Read();
+        const auto snap = HiveFile::InConfigHome("veltrane").Read();
         if (!written_ && snap.state == HiveFile::State::Missing) return;  // before the first write
         ASSERT_EQ(snap.state, HiveFile::State::Ok) << when;
         ASSERT_TRUE(snap.document.Problems().empty()) << when << ": " << snap.document.Problems()[0].text;
@@ -87,7 +88,7 @@ TEST(HiveProcesses, ConcurrentWritersLeaveOneWritersValueForEachName) {
     HiveWatcher watcher({1000, 1001, 2000, 2001});
     watcher.Look(home.HivePath(), "after both");
     // Every name was written by both; none may be missing.
-    const auto snap = HiveFile::LocalMachine().Read();
+    const auto snap = HiveFile::InConfigHome("veltrane").Read();
     for (const char* name : kNames) EXPECT_TRUE(snap.document.FindValue(kKey, name)) << name;
 }
 
@@ -104,7 +105,7 @@ std::string OtherKeys(int keys = 200) {
 
 // The eight values as the file holds them now, e.g. " 1003 1003 ... 1003".
 std::string StoredSet(std::set<int32_t>& seen) {
-    const auto snap = HiveFile::LocalMachine().Read();
+    const auto snap = HiveFile::InConfigHome("veltrane").Read();
     std::string values;
     seen.clear();
     for (const char* name : kNames) {

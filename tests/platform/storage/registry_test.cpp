@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/exception.h"
-#include "platform/storage/hive_file.h"
 #include "tests/temp_config_home.h"
 
 namespace orrin {
@@ -13,6 +12,9 @@ const std::string kPath = "Software\\Veltrane\\ScreenSaver\\Orrin1";
 
 class RegistryTest : public ::testing::Test {
 protected:
+    void SetUp() override { SetRegistryHome({"veltrane", "orrin"}); }
+    void TearDown() override { SetRegistryHome({}); }
+
     test::TempConfigHome home;
 
     TRegistry Open(bool create = true) {
@@ -43,6 +45,28 @@ TEST_F(RegistryTest, OpeningWithCreationCreatesTheKey) {
     other.SetRootKey(HKEY::HKEY_LOCAL_MACHINE);
     EXPECT_TRUE(other.OpenKey("software\\veltrane", false));  // a parent exists through its child
     EXPECT_FALSE(other.OpenKey("Software\\Nobody", false));
+}
+
+// The store names no program: the folder and the name before each report are
+// the caller's, and without a folder nothing is opened or written anywhere.
+TEST_F(RegistryTest, TheProgramGivesTheFolderAndTheNameOfItsReports) {
+    SetRegistryHome({"elsewhere", "someprogram"});
+    {
+        auto r = Open();
+        EXPECT_TRUE(opened);
+    }
+    EXPECT_TRUE(std::filesystem::exists(home.Path() / "elsewhere" / "system.reg"));
+    EXPECT_FALSE(std::filesystem::exists(home.Path() / "veltrane"));
+    testing::internal::CaptureStderr();
+    ReportRegistryTrouble("a report named after the program");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "someprogram: a report named after the program\n");
+
+    SetRegistryHome({});
+    std::filesystem::remove_all(home.Path() / "elsewhere");
+    auto r = Open();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(ErrorOf([&] { r.WriteInteger("Speed", 1); }), "'Speed' の設定に失敗しました");
+    EXPECT_TRUE(std::filesystem::is_empty(home.Path()));
 }
 
 TEST_F(RegistryTest, WritesAndReadsDwordsOfEveryValue) {
@@ -129,7 +153,7 @@ TEST_F(RegistryTest, WritesLandTogetherWhenTheKeyCloses) {
 TEST_F(RegistryTest, AWriteThatCannotLandFailsTheClose) {
     for (const bool explicitClose : {true, false}) {
         std::vector<std::string> reports;
-        SetHiveTroubleSink([&](const std::string& text) { reports.push_back(text); });
+        SetRegistryTroubleSink([&](const std::string& text) { reports.push_back(text); });
         WriteHive("");
         {
             auto r = Open();
@@ -142,7 +166,7 @@ TEST_F(RegistryTest, AWriteThatCannotLandFailsTheClose) {
                 EXPECT_FALSE(r.HasOpenKey());
             }
         }
-        SetHiveTroubleSink(nullptr);
+        SetRegistryTroubleSink(nullptr);
         EXPECT_EQ(reports, explicitClose ? std::vector<std::string>{}
                                          : std::vector<std::string>{"settings could not be stored: " +
                                                                     home.HivePath().string() + ": not a regular file"});
