@@ -4,8 +4,7 @@
 #include <QScreen>
 
 #include "platform/forms/monitors.h"
-#include "platform/forms/wayland_seat.h"
-#include "platform/x11/x11.h"
+#include "platform/windowing/window_system.h"
 
 namespace orrin {
 namespace {
@@ -40,21 +39,10 @@ bool PointerOrigin::Measure(TPoint position, PointerNews news, TPoint& origin, c
     return true;
 }
 
-CursorStart CursorStartOnThisDisplay() {
-    const QString platform = QGuiApplication::platformName();
-    // A compositor that reports the pointer's travel gives positions that
-    // start where GetCursorPos said (TravelledPointer).
-    if (platform.startsWith("wayland")) return TravelledPointer() ? CursorStart::FromServer : CursorStart::FromFirstReport;
-    if (platform != "xcb") return CursorStart::FromServer;
-    // Xwayland names its outputs XWAYLAND0, XWAYLAND1, ...
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen->name().startsWith("XWAYLAND")) return CursorStart::FromFirstMotion;
-    return CursorStart::FromServer;
-}
+CursorStart CursorStartOnThisDisplay() { return CurrentWindowSystem().PointerStart(); }
 
 TRect DesktopBounds() {
-    TRect root;
-    if (QGuiApplication::platformName() == "xcb" && QueryRootBounds(root)) return root;
+    if (const std::optional<TRect> now = CurrentWindowSystem().DesktopNow()) return *now;
     TRect all;
     for (const QScreen* screen : QGuiApplication::screens()) {
         const TRect r = DeviceRectOf(*screen);
