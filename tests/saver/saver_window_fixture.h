@@ -47,10 +47,7 @@ public:
 class SaverWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto backend = std::make_unique<MemoryWindowSystem>();
-        backend->AddHostWindow(kPreviewHost, Bounds(40, 30, 40 + 152, 30 + 112));
-        windows = backend.get();
-        UseWindowSystem(std::move(backend));
+        UseWindowSystem(Backend());
         Fresh();
         Application().SetMessageBoxHook(
             [this](MessageBoxKind, const std::string&, const std::string& text) { boxes.push_back(text); });
@@ -102,17 +99,26 @@ protected:
         return s;
     }
 
+    // The window system the windows are made on: by default the memory
+    // backend, which knows kPreviewHost as a preview's host.
+    virtual std::unique_ptr<WindowSystem> Backend() {
+        auto backend = std::make_unique<MemoryWindowSystem>();
+        backend->AddHostWindow(kPreviewHost, Bounds(40, 30, 152, 112));
+        windows = backend.get();
+        return backend;
+    }
+
     // The window id the memory backend knows as a preview's host.
     static constexpr uint32_t kPreviewHost = 0x400001;
     static SaverStart PreviewStart() {
         SaverStart start;
         start.previewMode = true;
         start.previewParent = kPreviewHost;
-        start.previewRect = Bounds(40, 30, 40 + 152, 30 + 112);
+        start.previewRect = Bounds(40, 30, 152, 112);
         return start;
     }
 
-    MemoryWindowSystem* windows = nullptr;
+    MemoryWindowSystem* windows = nullptr;  // the memory backend, while it is the run's
     TempConfigHome home;
     DisplayFaultScope faults;
     std::vector<std::string> boxes;

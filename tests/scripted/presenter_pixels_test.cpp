@@ -20,6 +20,8 @@
 #include "platform/display/shm_presenter.h"
 #include "platform/display/wayland_presenter.h"
 #include "platform/wayland/qt_wayland.h"
+#include "platform/wayland/wayland_window_system.h"
+#include "platform/x11/x11_window_system.h"
 #include "platform/wayland/wayland_handles.h"
 #include "tests/saver/saver_window_fixture.h"
 
@@ -156,7 +158,14 @@ std::string ScreenAgainst(const PresentedFrame& frame) {
 
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
-class PresenterPixelsTest : public SaverWindowTest {};
+// On the display server's own backend, as the program would choose it here.
+class PresenterPixelsTest : public SaverWindowTest {
+protected:
+    std::unique_ptr<WindowSystem> Backend() override {
+        if (QGuiApplication::platformName().startsWith("wayland")) return std::make_unique<WaylandWindowSystem>();
+        return std::make_unique<X11WindowSystem>();
+    }
+};
 
 TEST_F(PresenterPixelsTest, TheWindowHoldsEachFrameExactly) {
     SaverSettings s = DefaultSettings();
