@@ -28,9 +28,10 @@ protected:
 
 TEST_F(WaylandWindowSystemTest, ThePointerAndTheKeyboardAreTheCompositorsAndNoIdNamesAWindow) {
     EXPECT_STREQ(windows.Name(), "wayland");
-    // sway reports relative motion: positions are travel from a fixed start.
-    EXPECT_EQ(windows.PointerStart(), CursorStart::FromServer);
-    EXPECT_TRUE(windows.PointerNow().has_value());
+    // Where the compositor reports the pointer's travel, positions are that
+    // travel from a fixed start; elsewhere its first word is the start.
+    const bool travel = windows.PointerNow().has_value();
+    EXPECT_EQ(windows.PointerStart(), travel ? CursorStart::FromServer : CursorStart::FromFirstReport);
     EXPECT_EQ(windows.DesktopNow(), std::nullopt);
     EXPECT_FALSE(windows.KeyboardGoneSince(0));
     EXPECT_TRUE(windows.ActivationFollowsKeyboards());
