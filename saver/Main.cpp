@@ -5,7 +5,6 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 #include <ctime>
 
 #include "platform/core/exception.h"
@@ -15,9 +14,7 @@
 #include "platform/forms/switch_away.h"
 #include "platform/graphics/canvas.h"
 #include "platform/imaging/jpeg_image.h"
-#include "platform/x11/host_window.h"
-#include "platform/x11/window_manager_requests.h"
-#include "platform/x11/x11.h"
+#include "platform/windowing/window_system.h"
 #include "saver/messages.h"
 #include "saver/random.h"
 #include "settings/saver_options.h"
@@ -65,14 +62,10 @@ TForm1::TForm1(const SaverStart& start)
     const XWindowId parent = previewMode ? previewParent : hostWindow;
     if (previewMode || parent != 0) {
         // Created as a child of the host's window: a handle that names no window fails the creation.
-        if (!IsWindow(parent)) throw EWindowError(QT_TRANSLATE_NOOP("orrin", "ウィンドウを作成できません"));
-        WithholdWindowManagerRequests();  // the host owns this window, not a window manager
-        winId();
-        QWindow* host = QWindow::fromWinId(parent);
-        if (!host) throw EWindowError(QT_TRANSLATE_NOOP("orrin", "ウィンドウを作成できません"));
-        windowHandle()->setParent(host);
+        WindowSystem& windows = CurrentWindowSystem();
+        if (!windows.EmbedInto(*this, parent)) throw EWindowError(QT_TRANSLATE_NOOP("orrin", "ウィンドウを作成できません"));
         // A host that removes its window must never leave this process behind.
-        hostWatcher_ = HostWindowWatcher::Create(parent);
+        hostWatcher_ = windows.WatchHostWindow(parent);
         if (hostWatcher_) {
             hostWatcher_->OnGone = [this] { Application().Guarded([this] { ExitSaver(); }); };
             hostWatcher_->OnResized = [this](TSize) { Application().Guarded([this] { DisplayTargetChanged(); }); };
@@ -86,7 +79,7 @@ TRect TForm1::DisplayTargetRect() const {
     if (InHostWindow()) {
         if (hostWatcher_) return Bounds(0, 0, hostWatcher_->Size().width, hostWatcher_->Size().height);
         TRect host{};
-        if (GetWindowRect(hostWindow, host)) return Bounds(0, 0, host.Width(), host.Height());
+        if (CurrentWindowSystem().HostWindowRect(hostWindow, host)) return Bounds(0, 0, host.Width(), host.Height());
         return Bounds(0, 0, ClientWidth(), ClientHeight());
     }
     return PrimaryMonitorRect();

@@ -25,7 +25,7 @@
 
 namespace orrin {
 
-class HostWindowWatcher;
+class HostWindow;
 class MonitorCovers;
 
 inline constexpr int kPictureCount = 10;
@@ -84,11 +84,11 @@ public:
     QtDisplayWindow& Display() { return *display_; }
     const QtDisplayWindow& Display() const { return *display_; }
 
-    // How start-up created the window; the handlers read the mode when they run.
-    bool previewMode = false;
-    uint32_t previewParent = 0;
-    TRect previewRect{};
-    uint32_t hostWindow = 0;
+    // How start-up created the window, fixed for its life.
+    const bool previewMode;
+    const uint32_t previewParent;
+    const TRect previewRect;
+    const uint32_t hostWindow;
 
     // Members, in the order the window declares them.
     SaverSettings Settings;
@@ -157,7 +157,7 @@ private:
     std::unique_ptr<FrameRateLine> frameRate_;  // with --fps only
     std::unique_ptr<QtDisplayWindow> display_;
     PointerOrigin pointerStart_;  // decides when cursorOrigin is known and when a position is a move
-    std::unique_ptr<HostWindowWatcher> hostWatcher_;  // the foreign window this one lives in, if any
+    std::unique_ptr<HostWindow> hostWatcher_;  // the foreign window this one lives in, if any
     std::unique_ptr<MonitorCovers> monitorCovers_;    // full screen: black over every other monitor
     QImage previewPicture_;  // painted once by the next paint, then dropped
     bool cursorHidden_ = false;  // this window has lowered the cursor display count

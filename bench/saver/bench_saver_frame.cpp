@@ -30,7 +30,9 @@
 #include "platform/display/display_faults.h"
 #include "platform/display/display_window.h"
 #include "platform/display/qt_presenter.h"
-#include "platform/display/window_presenter.h"
+#include "platform/wayland/wayland_window_system.h"
+#include "platform/windowing/window_system.h"
+#include "platform/x11/x11_window_system.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/imaging/bmp_reader.h"
@@ -136,7 +138,8 @@ struct Scene {
             QCoreApplication::processEvents();
         }
         presenter = std::make_unique<QtPresenter>(&widget);
-        screenPresenter = MakeWindowPresenter(&widget);
+        screenPresenter = CurrentWindowSystem().MakePresenter(&widget, FramePath::Direct);
+        if (!screenPresenter) screenPresenter = std::make_unique<QtPresenter>(&widget);
         window.presenter.inner = screenPresenter.get();
     }
 
@@ -386,6 +389,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    // The screen's presenter is the one the saver would get here.
+    if (QGuiApplication::platformName() == "xcb") orrin::UseWindowSystem(std::make_unique<orrin::X11WindowSystem>());
+    if (QGuiApplication::platformName().startsWith("wayland"))
+        orrin::UseWindowSystem(std::make_unique<orrin::WaylandWindowSystem>());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -8,11 +8,6 @@
 namespace orrin {
 namespace {
 
-std::vector<std::string>& Arguments() {
-    static std::vector<std::string> args;
-    return args;
-}
-
 [[noreturn]] void NotAnInteger(const std::string& text) {
     throw EConvertError(FormatMessage("'%s' は整数ではありません", text));
 }
@@ -25,22 +20,6 @@ int HexDigit(char c) {
 }
 
 }  // namespace
-
-void SetArguments(int argc, char** argv) {
-    std::vector<std::string> args;
-    for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
-    SetArguments(std::move(args));
-}
-
-void SetArguments(std::vector<std::string> arguments) { Arguments() = std::move(arguments); }
-
-std::string ParamStr(int n) {
-    const auto& args = Arguments();
-    if (n < 0 || static_cast<size_t>(n) >= args.size()) return {};
-    return args[static_cast<size_t>(n)];
-}
-
-int ParamCount() { return Arguments().empty() ? 0 : static_cast<int>(Arguments().size()) - 1; }
 
 std::string Copy(const std::string& text, int position, int count) {
     if (position < 1 || count <= 0) return {};

@@ -1,19 +1,11 @@
 #pragma once
-// Text helpers with the platform's rules: the argument list, character-based
+// Text helpers with the platform's rules: character-based
 // substrings of UTF-8 text, lower-casing and string-to-integer conversion.
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace orrin {
-
-// Records the process arguments (argv[0] is the program's path).
-void SetArguments(int argc, char** argv);
-void SetArguments(std::vector<std::string> arguments);
-// Argument n (1 = the first after the program path); empty when absent.
-std::string ParamStr(int n);
-int ParamCount();
 
 // Substring of UTF-8 text by 1-based character position and length; empty
 // when the position lies beyond the end.

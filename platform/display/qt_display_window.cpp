@@ -3,12 +3,14 @@
 #include <QEvent>
 #include <QResizeEvent>
 
+#include "platform/display/qt_presenter.h"
 #include "platform/forms/monitors.h"
 
 namespace orrin {
 
 QtDisplayWindow::QtDisplayWindow(QWidget* widget, FramePath path)
-    : widget_(widget), presenter_(MakeWindowPresenter(widget, path)) {
+    : widget_(widget), presenter_(CurrentWindowSystem().MakePresenter(widget, path)) {
+    if (!presenter_) presenter_ = std::make_unique<QtPresenter>(widget);
     widget_->installEventFilter(this);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // QtDisplayWindow: a QWidget as the window a display device presents into,
 // the platform's side of that window. It reports the widget's client size in
-// device pixels, keeps the presenter that shows frames in it (chosen by
-// MakeWindowPresenter), and tells bound devices that the display is lost when
+// device pixels, keeps the presenter that shows frames in it (the window
+// system's for the path, Qt's painting where it offers none), and tells bound devices that the display is lost when
 // the widget's size really changes or the window system unmaps it.
 //
 //   QtDisplayWindow window(widget, FramePath::Direct);   // the widget outlives it
@@ -14,7 +14,8 @@
 #include <memory>
 
 #include "platform/display/display_window.h"
-#include "platform/display/window_presenter.h"
+#include "platform/display/presenter.h"
+#include "platform/windowing/window_system.h"
 
 namespace orrin {
 

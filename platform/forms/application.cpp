@@ -21,13 +21,11 @@
 #include "platform/core/clock.h"
 #include "platform/core/exception.h"
 #include "platform/core/fd.h"
-#include "platform/core/strings.h"
 #include "platform/core/translation.h"
 #include "platform/forms/form.h"
 #include "platform/forms/session_bus.h"
 #include "platform/forms/toolkit_notes.h"
-#include "platform/wayland/connection_loss.h"
-#include "platform/x11/display_connection.h"
+#include "platform/windowing/window_system.h"
 
 namespace orrin {
 namespace {
@@ -116,13 +114,6 @@ void OnContinue(int) {
     lastAwake.store(now);
 }
 
-// The environment names a display, or the toolkit's -display option does.
-bool HasDisplay(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "-display") == 0 || std::strcmp(argv[i], "--display") == 0) return true;
-    return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-}
-
 }  // namespace
 
 uint32_t PausedMilliseconds() { return pausedTotal.load(); }
@@ -158,12 +149,11 @@ void TApplication::Finalize() {
     delete wakeNotifier_;
     wakeNotifier_ = nullptr;
     wakeTimerFd_.reset();
-    if (qt_) ForgetDisplayConnection();
-    // Qt's Wayland client can wait for good while it takes its connection
-    // down: its event thread waits for a read that no other thread will make.
-    // The windows are gone and the process ends next; the compositor frees
-    // what a client held once its connection closes.
-    if (qt_ && QGuiApplication::platformName().startsWith("wayland")) {
+    // Some window systems' clients can wait for good while Qt takes their
+    // connection down (Wayland's event thread waits for a read that no other
+    // thread will make). The windows are gone and the process ends next; the
+    // server frees what a client held once its connection closes.
+    if (qt_ && CurrentWindowSystem().Ending()) {
         std::fflush(nullptr);
         (void)qt_.release();
         return;
@@ -173,25 +163,18 @@ void TApplication::Finalize() {
 
 void TApplication::Initialize(int& argc, char** argv) {
     terminated_ = false;
-    SetArguments(argc, argv);
     if (argc > 0 && argv[0]) title_ = std::filesystem::path(argv[0]).stem().string();
     InstallTerminationHandlers();
     DropToolkitNotesNobodyCaused();
     if (!QCoreApplication::instance()) {
-        if (!HasDisplay(argc, argv)) throw Exception(QT_TRANSLATE_NOOP("orrin", "ディスプレイを開けません"));
         KeepFromLaunchingSessionBus();
         qt_ = std::make_unique<QApplication>(argc, argv);
-        // Qt took its own options (-display and the like) out of the list;
-        // what is left is the program's.
-        SetArguments(argc, argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);
     ending_ = false;
     unattended_ = false;
     openBoxes_.clear();
     InstallSignalHandlers();
-    EndWithStatusZeroWhenTheDisplayGoes();
-    EndWithStatusZeroWhenTheCompositorGoes();
 }
 
 void TApplication::InstallSignalHandlers() {

@@ -39,7 +39,6 @@ public:
     bool Initialized() const { return qt_ != nullptr; }
 
     const std::string& Title() const { return title_; }
-    void SetTitle(std::string title) { title_ = std::move(title); }
 
     // Creates a form of class F, owned by the application, into `ref`. The
     // first form created becomes the main form. The form's creation handler
@@ -91,7 +90,6 @@ public:
     // can answer a modal box. Every box is then written to standard error as
     // one line, "<title>: <message>", and answered as OK at once.
     void SetUnattended(bool unattended) { unattended_ = unattended; }
-    bool Unattended() const { return unattended_; }
     // A termination signal has arrived: the program is on its way out.
     bool Ending() const { return ending_; }
 

@@ -10,8 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/forms/wayland_seat.h"
-#include "platform/x11/x11.h"
+#include "platform/windowing/window_system.h"
 
 namespace orrin {
 namespace {
@@ -92,9 +91,7 @@ TPoint DevicePoint(const QPointF& logical) {
 }
 
 TPoint PointerDevicePosition(const QPointF& logical) {
-    if (const std::optional<TPoint> travelled = TravelledPointer()) return *travelled;
-    TPoint position;
-    if (QGuiApplication::platformName() == "xcb" && QueryPointer(position)) return position;
+    if (const std::optional<TPoint> now = CurrentWindowSystem().PointerNow()) return *now;
     return DevicePoint(logical);
 }
 
@@ -135,7 +132,7 @@ TSize ClientSizeInDevicePixels(const QWidget& window) {
 }
 
 void KeepFullScreenInFront(QWidget& window) {
-    if (!QGuiApplication::platformName().startsWith("wayland")) return;
+    if (!CurrentWindowSystem().FullScreenMovesWithWorkspaces()) return;
     if (!window.isVisible() || !window.isFullScreen() || window.isActiveWindow()) return;
     window.hide();
     window.showFullScreen();

@@ -41,9 +41,9 @@ TRect PrimaryMonitorRect();
 TPoint DevicePoint(const QPointF& logical);
 // Where the pointer is, in device pixels of the desktop, for a pointer event
 // at `logical`. Qt rounds event positions to whole logical pixels (two device
-// pixels at ratio 2); on X the server is asked for the device pixel itself.
-// Where a Wayland compositor reports the pointer's travel, the position is a
-// fixed start plus that travel, whatever `logical` says (TravelledPointer).
+// pixels at ratio 2): where the window system tells the pointer's place itself
+// (the X server's device pixel, a compositor's reported travel from a fixed
+// start) that wins over `logical` (WindowSystem::PointerNow).
 TPoint PointerDevicePosition(const QPointF& logical);
 // The display server's time of an input event (an X server's clock on X).
 uint32_t ServerTime(const QInputEvent& event);
@@ -56,8 +56,8 @@ uint32_t ServerTime(const QInputEvent& event);
 void PlaceInDevicePixels(QWidget& window, const TRect& rect);
 TSize ClientSizeInDevicePixels(const QWidget& window);
 
-// Shows a full-screen window afresh on Wayland when it lacks the keyboard.
-// Compositors there keep windows in workspaces: when a monitor goes, the
+// Shows a full-screen window afresh when it lacks the keyboard, where the
+// window system moves full-screen windows with workspaces. Wayland compositors keep windows in workspaces: when a monitor goes, the
 // workspace that had the keyboard moves onto a remaining monitor, in front of
 // the one that was there (the saver's window with it), and a window that is
 // full screen already has no request that brings it back. Shown afresh, it

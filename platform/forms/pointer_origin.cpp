@@ -4,8 +4,7 @@
 #include <QScreen>
 
 #include "platform/forms/monitors.h"
-#include "platform/forms/wayland_seat.h"
-#include "platform/x11/x11.h"
+#include "platform/windowing/window_system.h"
 
 namespace orrin {
 namespace {
@@ -51,23 +50,13 @@ bool PointerOrigin::Measure(TPoint position, PointerNews news, std::optional<uin
     return true;
 }
 
-CursorStart CursorStartOnThisDisplay() {
-    const QString platform = QGuiApplication::platformName();
-    // A compositor that reports the pointer's travel gives positions that
-    // start where GetCursorPos said (TravelledPointer).
-    if (platform.startsWith("wayland")) return TravelledPointer() ? CursorStart::FromServer : CursorStart::FromFirstReport;
-    if (platform != "xcb") return CursorStart::FromServer;
-    // Xwayland names its outputs XWAYLAND0, XWAYLAND1, ...
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen->name().startsWith("XWAYLAND")) return CursorStart::FromFirstMotion;
-    return CursorStart::FromServer;
-}
+CursorStart CursorStartOnThisDisplay() { return CurrentWindowSystem().PointerStart(); }
 
 Desktop DesktopNow() {
     Desktop now;
-    if (QGuiApplication::platformName() == "xcb" && QueryRootBounds(now.bounds)) {
-        uint32_t changed = 0;
-        if (QueryLastScreenChange(changed)) now.changedAt = changed;
+    now.changedAt = CurrentWindowSystem().LastScreenChange();
+    if (const std::optional<TRect> bounds = CurrentWindowSystem().DesktopNow()) {
+        now.bounds = *bounds;
         return now;
     }
     TRect all;

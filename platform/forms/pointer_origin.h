@@ -30,15 +30,9 @@
 #include <optional>
 
 #include "platform/core/geometry.h"
+#include "platform/windowing/window_system.h"
 
 namespace orrin {
-
-// Where the start point comes from.
-enum class CursorStart {
-    FromServer,       // what GetCursorPos said at start
-    FromFirstReport,  // the first enter or motion
-    FromFirstMotion,  // the first motion; enters before it say nothing
-};
 
 // How the window learnt of a position.
 enum class PointerNews { Motion, Enter };

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "platform/core/clock.h"
-#include "platform/forms/wayland_seat.h"
+#include "platform/windowing/window_system.h"
 
 namespace orrin {
 namespace {
@@ -17,18 +17,18 @@ constexpr int kSeatNewsMs = 150;
 }  // namespace
 
 void WhenSwitchedAway(QObject* context, std::function<void()> handler) {
-    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const bool keyboardsMayGo = CurrentWindowSystem().ActivationFollowsKeyboards();
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, context,
-                     [context, handler, wayland](Qt::ApplicationState state) {
+                     [context, handler, keyboardsMayGo](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive) return;
-                         if (!wayland) {
+                         if (!keyboardsMayGo) {
                              handler();
                              return;
                          }
                          const uint32_t since = timeGetTime();
                          QTimer::singleShot(kSeatNewsMs, context, [handler, since] {
                              if (QGuiApplication::applicationState() == Qt::ApplicationActive) return;
-                             if (KeyboardGoneSince(since - kSeatNewsMs)) return;
+                             if (CurrentWindowSystem().KeyboardGoneSince(since - kSeatNewsMs)) return;
                              handler();
                          });
                      });

@@ -8,10 +8,10 @@ namespace orrin {
 namespace {
 
 // Qt 6.4 names its Wayland objects only through the platform's native
-// interface (its public Wayland interface came later).
+// interface (its public Wayland interface came later). Other platforms'
+// interfaces know no Wayland resource and name none.
 QPlatformNativeInterface* WaylandInterface() {
-    if (qGuiApp == nullptr || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return nullptr;
-    return QGuiApplication::platformNativeInterface();
+    return qGuiApp != nullptr ? QGuiApplication::platformNativeInterface() : nullptr;
 }
 
 }  // namespace

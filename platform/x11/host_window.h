@@ -8,15 +8,15 @@
 #include <memory>
 
 #include "platform/core/geometry.h"
+#include "platform/windowing/host_window.h"
 #include "platform/x11/x11.h"
-
 #include "platform/x11/xcb_handles.h"
 
 class QSocketNotifier;
 
 namespace orrin {
 
-class HostWindowWatcher : public QObject {
+class HostWindowWatcher : public QObject, public HostWindow {
 public:
     // Nothing when there is no display or no such window.
     static std::unique_ptr<HostWindowWatcher> Create(XWindowId window);
@@ -26,10 +26,7 @@ public:
 
     XWindowId Window() const { return window_; }
     // The window's size as last seen.
-    TSize Size() const { return size_; }
-
-    std::function<void()> OnGone;
-    std::function<void(TSize)> OnResized;
+    TSize Size() const override { return size_; }
 
 private:
     HostWindowWatcher(XcbConnection connection, XWindowId window, TSize size);

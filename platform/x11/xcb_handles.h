@@ -64,8 +64,6 @@ public:
     void Reset() {
         if (id_ != 0) Free(connection_, std::exchange(id_, 0));
     }
-    // Forgets the id without giving it back (the server refused to make it).
-    void Abandon() { id_ = 0; }
 
 private:
     xcb_connection_t* connection_ = nullptr;

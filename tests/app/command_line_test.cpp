@@ -26,6 +26,13 @@ TEST(SelectMode, SecondCharacterLowerCased) {
 constexpr uint32_t kGone = 0x2c00001;
 bool Exists(uint32_t id) { return id != kGone; }
 
+// The line as start-up has it once the window system is there.
+CommandLine Read(const std::vector<std::string>& args, const char* environment) {
+    CommandLine line = ReadCommandLine(args, environment);
+    FindWindows(line, Exists);
+    return line;
+}
+
 // What the saver window is told, read in one pass: only the preview carries
 // its host's window, only saver mode a daemon's window and option overrides.
 TEST(ReadCommandLine, EachModeCarriesWhatItsWindowNeeds) {
@@ -55,7 +62,7 @@ TEST(ReadCommandLine, EachModeCarriesWhatItsWindowNeeds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.args.empty() ? "(none)" : c.args[0]) << " "
                                           << (c.args.size() > 1 ? c.args[1] : ""));
-        const CommandLine line = ReadCommandLine(c.args, c.environment, Exists);
+        const CommandLine line = Read(c.args, c.environment);
         EXPECT_EQ(line.mode, c.mode);
         EXPECT_EQ(line.saver.previewMode, c.preview);
         EXPECT_EQ(line.saver.previewParent, c.parent);
@@ -69,8 +76,47 @@ TEST(ReadCommandLine, EachModeCarriesWhatItsWindowNeeds) {
 TEST(ReadCommandLine, AnUnusableHandleIsAnError) {
     for (const auto& args : {std::vector<std::string>{"/p"}, std::vector<std::string>{"/p", "abc"},
                              std::vector<std::string>{"/p:1234"}, std::vector<std::string>{"-window-id", "abc"}})
-        EXPECT_THROW(ReadCommandLine(args, nullptr, Exists), EConvertError) << args.back();
-    EXPECT_THROW(ReadCommandLine({"-window-id", "0x2c00001"}, nullptr, Exists), EWindowError);
+        EXPECT_THROW(Read(args, nullptr), EConvertError) << args.back();
+    EXPECT_THROW(Read({"-window-id", "0x2c00001"}, nullptr), EWindowError);
+}
+
+// Read before the window system starts, and never failing there: the
+// toolkit's own options are left out before the mode is taken, and what
+// tells which window system the run needs and whether anybody can answer a
+// box is known from the line alone.
+TEST(ReadCommandLine, TheToolkitsOptionsAreNotTheProgramsAndTheLineTellsWhatTheRunNeeds) {
+    const struct {
+        std::vector<std::string> args;
+        const char* environment;
+        Mode mode;
+        std::vector<std::string> arguments;
+        bool namesXDisplay, needsX, unattended;
+    } cases[] = {
+        {{"/s"}, nullptr, Mode::Saver, {"/s"}, false, false, false},
+        {{"-display", ":5", "/p", "77"}, nullptr, Mode::Preview, {"/p", "77"}, true, true, false},
+        {{"--display", ":5", "/c"}, nullptr, Mode::Settings, {"/c"}, true, true, false},
+        {{"-platform", "xcb", "-reverse", "/c"}, nullptr, Mode::Settings, {"/c"}, false, false, false},
+        {{"/s", "-style", "fusion", "--fps"}, nullptr, Mode::Saver, {"/s", "--fps"}, false, false, false},
+        // A toolkit option with nothing after it is left to the program.
+        {{"/c", "-display"}, nullptr, Mode::Settings, {"/c", "-display"}, false, false, false},
+        {{"/p", "abc"}, nullptr, Mode::Preview, {"/p", "abc"}, false, true, false},
+        {{"-window-id", "abc"}, nullptr, Mode::Saver, {"-window-id", "abc"}, false, true, true},
+        {{"-root"}, "0x2a00007", Mode::Saver, {"-root"}, false, true, false},
+        {{"/c"}, "0x2a00007", Mode::Settings, {"/c"}, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : ""));
+        const CommandLine line = ReadCommandLine(c.args, c.environment);
+        EXPECT_EQ(line.mode, c.mode);
+        EXPECT_EQ(line.arguments, c.arguments);
+        EXPECT_EQ(line.namesXDisplay, c.namesXDisplay);
+        EXPECT_EQ(line.NeedsX(), c.needsX);
+        EXPECT_EQ(line.Unattended(), c.unattended);
+    }
+    // A daemon's window from the environment makes the run unattended once it is found.
+    CommandLine line = ReadCommandLine({"-root"}, "0x2a00007");
+    FindWindows(line, Exists);
+    EXPECT_TRUE(line.Unattended());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/display/display_faults.h"
 #include "platform/display/memory_presenter.h"
 #include "platform/forms/application.h"
+#include "platform/windowing/memory_window_system.h"
 #include "saver/Main.h"
 #include "saver/messages.h"
 #include "settings/saver_settings.h"
@@ -46,6 +47,7 @@ public:
 class SaverWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        UseWindowSystem(Backend());
         Fresh();
         Application().SetMessageBoxHook(
             [this](MessageBoxKind, const std::string&, const std::string& text) { boxes.push_back(text); });
@@ -54,6 +56,7 @@ protected:
         Application().OnIdle = nullptr;
         Application().DestroyForms();
         Application().SetMessageBoxHook(nullptr);
+        UseWindowSystem(nullptr);  // after the windows that watch its host windows
     }
 
     // A new run: no window.
@@ -96,6 +99,26 @@ protected:
         return s;
     }
 
+    // The window system the windows are made on: by default the memory
+    // backend, which knows kPreviewHost as a preview's host.
+    virtual std::unique_ptr<WindowSystem> Backend() {
+        auto backend = std::make_unique<MemoryWindowSystem>();
+        backend->AddHostWindow(kPreviewHost, Bounds(40, 30, 152, 112));
+        windows = backend.get();
+        return backend;
+    }
+
+    // The window id the memory backend knows as a preview's host.
+    static constexpr uint32_t kPreviewHost = 0x400001;
+    static SaverStart PreviewStart() {
+        SaverStart start;
+        start.previewMode = true;
+        start.previewParent = kPreviewHost;
+        start.previewRect = Bounds(40, 30, 152, 112);
+        return start;
+    }
+
+    MemoryWindowSystem* windows = nullptr;  // the memory backend, while it is the run's
     TempConfigHome home;
     DisplayFaultScope faults;
     std::vector<std::string> boxes;

@@ -144,14 +144,14 @@ TEST_F(ExitTriggerTest, DeactivationEndsTheSaver) {
 }
 
 TEST_F(ExitTriggerTest, InPreviewModeOnlyDeactivationEndsIt) {
-    RecordedTForm1* form = Running();
-    form->previewMode = true;  // the handlers read the mode when they run
+    RecordedTForm1* form = Create(PreviewStart());
+    form->cursorOrigin = TPoint{500, 400};
     Press(form, Qt::Key_Escape);
     Click(form, Qt::LeftButton);
     Click(form, Qt::RightButton, QEvent::MouseButtonDblClick);
     MoveTo(form, 0, 0);
     MoveTo(form, 900, 900);
-    ExpectRunning(*form);
+    EXPECT_FALSE(form->Closed());
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     ExpectEnded(*form);
 }
@@ -159,13 +159,14 @@ TEST_F(ExitTriggerTest, InPreviewModeOnlyDeactivationEndsIt) {
 TEST_F(ExitTriggerTest, TheSystemCommandFilterSwallowsScreenSaveAndCloseInBothModes) {
     for (const bool preview : {false, true}) {
         SCOPED_TRACE(preview ? "preview" : "saver");
-        RecordedTForm1* form = Running();
-        form->previewMode = preview;
+        Fresh();
+        RecordedTForm1* form = Create(preview ? PreviewStart() : SaverStart{});
         EXPECT_EQ(form->SysCommand(SC_SCREENSAVE), 1);
         EXPECT_EQ(form->SysCommand(SC_CLOSE), 1);
         form->close();  // the window manager's close request is the system close command
         Application().ProcessMessages();
-        ExpectRunning(*form);
+        EXPECT_FALSE(form->Closed());
+        if (!preview) ExpectRunning(*form);
         EXPECT_FALSE(form->isMinimized());
     }
 }
@@ -252,8 +253,7 @@ protected:
 TEST_F(PreviewPaintTest, TheFirstPictureFillsTheWindowOnceAndARepaintLeavesItBlack) {
     constexpr int kWidth = 152;
     constexpr int kHeight = 112;
-    RecordedTForm1 window;
-    window.previewMode = true;
+    RecordedTForm1 window(PreviewStart());
     window.setWindowFlags(Qt::FramelessWindowHint);
     window.setGeometry(40, 30, kWidth, kHeight);
     window.show();

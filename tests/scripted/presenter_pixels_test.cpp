@@ -21,6 +21,8 @@
 #include "platform/x11/shm_presenter.h"
 #include "platform/wayland/wayland_presenter.h"
 #include "platform/wayland/qt_wayland.h"
+#include "platform/wayland/wayland_window_system.h"
+#include "platform/x11/x11_window_system.h"
 #include "platform/wayland/wayland_handles.h"
 #include "tests/saver/saver_window_fixture.h"
 
@@ -157,7 +159,14 @@ std::string ScreenAgainst(const PresentedFrame& frame) {
 
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
-class PresenterPixelsTest : public SaverWindowTest {};
+// On the display server's own backend, as the program would choose it here.
+class PresenterPixelsTest : public SaverWindowTest {
+protected:
+    std::unique_ptr<WindowSystem> Backend() override {
+        if (QGuiApplication::platformName().startsWith("wayland")) return std::make_unique<WaylandWindowSystem>();
+        return std::make_unique<X11WindowSystem>();
+    }
+};
 
 TEST_F(PresenterPixelsTest, TheWindowHoldsEachFrameExactly) {
     SaverSettings s = DefaultSettings();

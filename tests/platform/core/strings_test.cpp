@@ -48,13 +48,5 @@ TEST(Copy, TakesCharactersNotBytes) {
     EXPECT_EQ(AnsiLowerCase("ÄC"), "äc");
 }
 
-TEST(ParamStr, EmptyBeyondTheArguments) {
-    SetArguments({"orrin", "/p"});
-    EXPECT_EQ(ParamStr(1), "/p");
-    EXPECT_EQ(ParamStr(2), "");
-    EXPECT_EQ(ParamStr(-1), "");
-    EXPECT_EQ(ParamCount(), 1);
-}
-
 }  // namespace
 }  // namespace orrin

@@ -1,4 +1,4 @@
-#include "platform/forms/wayland_seat.h"
+#include "platform/wayland/wayland_seat.h"
 
 #include <QGuiApplication>
 #include <QScreen>

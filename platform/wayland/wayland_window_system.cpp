@@ -1,0 +1,26 @@
+#include "platform/wayland/wayland_window_system.h"
+
+#include "platform/wayland/wayland_presenter.h"
+#include "platform/wayland/connection_loss.h"
+#include "platform/wayland/wayland_seat.h"
+
+namespace orrin {
+
+void WaylandWindowSystem::Started() { EndWithStatusZeroWhenTheCompositorGoes(); }
+
+Presenter* WaylandWindowSystem::NewPresenter(QWidget* widget, FramePath path) {
+    if (path != FramePath::Direct) return nullptr;
+    return WaylandPresenter::Create(widget).release();
+}
+
+std::optional<TPoint> WaylandWindowSystem::PointerNow() { return TravelledPointer(); }
+
+// Travelled positions start where GetCursorPos said; without travel the
+// compositor's first word of the pointer is the start.
+CursorStart WaylandWindowSystem::PointerStart() {
+    return TravelledPointer() ? CursorStart::FromServer : CursorStart::FromFirstReport;
+}
+
+bool WaylandWindowSystem::KeyboardGoneSince(uint32_t clockMs) { return orrin::KeyboardGoneSince(clockMs); }
+
+}  // namespace orrin

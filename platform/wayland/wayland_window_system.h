@@ -1,0 +1,34 @@
+#pragma once
+// The Wayland backend: Qt as a native client of a compositor. Frames go into
+// shared-memory buffers on the window's own surface; the pointer is measured
+// as the travel the compositor reports; activation follows keyboards, which
+// can go away; a full-screen window lives in a workspace; no id names a window
+// here (daemons' and previews' windows are X windows). Qt's connection is left
+// to the end of the process, as Qt can wait for good while taking it down.
+
+#include "platform/windowing/window_system.h"
+
+namespace orrin {
+
+class WaylandWindowSystem final : public WindowSystem {
+public:
+    [[nodiscard]] const char* Name() const override { return "wayland"; }
+    void Started() override;
+    [[nodiscard]] bool Ending() override { return true; }
+    [[nodiscard]] std::optional<TPoint> PointerNow() override;
+    [[nodiscard]] CursorStart PointerStart() override;
+    [[nodiscard]] std::optional<TRect> DesktopNow() override { return std::nullopt; }
+    [[nodiscard]] bool KeyboardGoneSince(uint32_t clockMs) override;
+    [[nodiscard]] bool ActivationFollowsKeyboards() override { return true; }
+    [[nodiscard]] bool FullScreenMovesWithWorkspaces() override { return true; }
+    [[nodiscard]] bool HostWindowExists(XWindowId) override { return false; }
+    bool ShowHostWindow(XWindowId) override { return false; }
+    bool HostWindowRect(XWindowId, TRect&) override { return false; }
+    [[nodiscard]] bool EmbedInto(QWidget&, XWindowId) override { return false; }
+    [[nodiscard]] std::unique_ptr<HostWindow> WatchHostWindow(XWindowId) override { return nullptr; }
+
+protected:
+    [[nodiscard]] Presenter* NewPresenter(QWidget* widget, FramePath path) override;
+};
+
+}  // namespace orrin
