@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "platform/display/presenter.h"
+#include "platform/display/qt_fallback.h"
 #include "platform/wayland/wayland_presenter.h"
 #include "platform/wayland/wayland_window_system.h"
 
@@ -57,7 +58,10 @@ TEST_F(WaylandWindowSystemTest, TheDirectPathIsTheCompositorsSharedMemoryAndTheO
     clock.start();
     while (!widget.windowHandle()->isExposed() && clock.elapsed() < 20000) QCoreApplication::processEvents();
     const auto direct = windows.MakePresenter(&widget, FramePath::Direct);
-    EXPECT_NE(dynamic_cast<WaylandPresenter*>(direct.get()), nullptr);
+    // Handed out inside the fall-back to Qt's painting, which it may need later.
+    const auto* fallback = dynamic_cast<QtFallback*>(direct.get());
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_NE(dynamic_cast<WaylandPresenter*>(fallback->Direct()), nullptr);
     EXPECT_EQ(windows.MakePresenter(&widget, FramePath::QtPainting), nullptr);
 }
 

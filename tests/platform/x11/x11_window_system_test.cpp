@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "platform/display/presenter.h"
+#include "platform/display/qt_fallback.h"
 #include "platform/x11/shm_presenter.h"
 #include "platform/x11/x11_window_system.h"
 #include "platform/x11/xcb_handles.h"
@@ -56,7 +57,9 @@ TEST_F(X11WindowSystemTest, TheDirectPathIsSharedMemoryAndTheOtherQtsPainting) {
     QCoreApplication::processEvents();
     const auto direct = windows.MakePresenter(&widget, FramePath::Direct);
     const bool serverShm = qEnvironmentVariable("ORRIN_TEST_SERVER_SHM", "1") == "1";
-    EXPECT_EQ(dynamic_cast<ShmPresenter*>(direct.get()) != nullptr, serverShm);
+    // Handed out inside the fall-back to Qt's painting, which it may need later.
+    const auto* fallback = dynamic_cast<QtFallback*>(direct.get());
+    EXPECT_EQ(fallback != nullptr && dynamic_cast<ShmPresenter*>(fallback->Direct()) != nullptr, serverShm);
     EXPECT_EQ(windows.MakePresenter(&widget, FramePath::QtPainting), nullptr);
 }
 
