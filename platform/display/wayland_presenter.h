@@ -18,7 +18,9 @@
 // Qt keeps the window and its input but never paints it (UnpaintedWindow),
 // so the first thing on the screen is the first frame.
 // Where the buffers cannot be made the presenter hands its frames to a
-// QtPresenter for the rest of its life.
+// QtPresenter for the rest of its life. While the outputs are covered
+// (wayland_covers.h) the frames go to the primary monitor's cover instead of
+// the widget's window, which then stays unseen.
 
 #include <QPointer>
 #include <QWidget>
@@ -79,7 +81,14 @@ private:
     void ConvertAll(const uint16_t* pixels, int32_t pitchBytes, std::byte* image, std::span<const TRect> rects);
     void Commit(std::span<const TRect> damage);
     void ShowAgain();
-    void Adopt(wl_surface* surface);  // our requests on Qt's surface from now on
+    // The surface the frames go to now; serial tells a cover from the one after it.
+    struct Target {
+        wl_surface* surface = nullptr;
+        uint64_t serial = 0;
+        bool exposed = false;
+    };
+    Target TargetNow(int32_t width, int32_t height);
+    void Adopt(wl_surface* surface, uint64_t serial);  // our requests on that surface from now on
     static void OnFrameDone(void* data, wl_callback* callback, uint32_t time);
     static const wl_callback_listener kFrameListener;
 
@@ -91,7 +100,9 @@ private:
     std::array<Buffer, kBuffers> buffers_;
     StaleRects stale_{kBuffers};
     wl_surface* surface_ = nullptr;  // the surface the buffers are made for (Qt makes a new one on each show)
+    uint64_t surfaceSerial_ = 0;
     wl_surface* adopted_ = nullptr;  // the surface onQueue_ wraps
+    uint64_t adoptedSerial_ = 0;
     WlSurfaceWrapper onQueue_;       // Qt's surface, its callbacks coming to queue_
     WlCallback frameCallback_;       // asked for at the last commit; null once it came
     int newest_ = -1;                // the buffer holding the newest frame

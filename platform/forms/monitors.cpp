@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/forms/wayland_covers.h"
 #include "platform/forms/wayland_seat.h"
 #include "platform/x11/x11.h"
 
@@ -131,6 +132,7 @@ TSize ClientSizeInDevicePixels(const QWidget& window) {
 
 void KeepFullScreenInFront(QWidget& window) {
     if (!QGuiApplication::platformName().startsWith("wayland")) return;
+    if (OutputsCovered()) return;  // the covers are in front, the window unseen
     if (!window.isVisible() || !window.isFullScreen() || window.isActiveWindow()) return;
     window.hide();
     window.showFullScreen();
@@ -141,11 +143,16 @@ MonitorCovers::MonitorCovers() {
     connect(app, &QGuiApplication::screenAdded, this, [this] { ScheduleRebuild(); });
     connect(app, &QGuiApplication::screenRemoved, this, [this] { ScheduleRebuild(); });
     connect(app, &QGuiApplication::primaryScreenChanged, this, [this] { ScheduleRebuild(); });
+    // Above everything where the compositor allows it: then every monitor,
+    // the primary one included, is covered there, and Qt's windows are not.
+    layerCovered_ = CoverOutputs(this, CoverInput{[this] { if (OnKey) OnKey(); }, [this] { if (OnButton) OnButton(); },
+                                                  [this](TPoint p) { if (OnMove) OnMove(p); }});
     Rebuild();
 }
 
 MonitorCovers::~MonitorCovers() {
     for (const auto& c : screenConnections_) disconnect(c);
+    if (layerCovered_) UncoverOutputs();
 }
 
 void MonitorCovers::Hide() {
@@ -153,6 +160,8 @@ void MonitorCovers::Hide() {
     for (const auto& c : screenConnections_) disconnect(c);
     screenConnections_.clear();
     for (const auto& cover : covers_) cover->hide();
+    if (layerCovered_) UncoverOutputs();
+    layerCovered_ = false;
 }
 
 void MonitorCovers::ScheduleRebuild() {
@@ -175,7 +184,7 @@ void MonitorCovers::Rebuild() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     for (QScreen* screen : QGuiApplication::screens()) {
         screenConnections_.push_back(connect(screen, &QScreen::geometryChanged, this, [this] { ScheduleRebuild(); }));
-        if (screen != primary) covers_.push_back(std::make_unique<CoverWindow>(*this, *screen));
+        if (screen != primary && !layerCovered_) covers_.push_back(std::make_unique<CoverWindow>(*this, *screen));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "platform/core/clock.h"
+#include "platform/forms/wayland_covers.h"
 #include "platform/forms/wayland_seat.h"
 
 namespace orrin {
@@ -18,6 +19,9 @@ constexpr int kSeatNewsMs = 150;
 
 void WhenSwitchedAway(QObject* context, std::function<void()> handler) {
     const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    // Covering the outputs, the program's keyboard is the covers': Qt's window
+    // is not what the user sees.
+    if (wayland) WhenCoversLoseKeyboard(context, handler);
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, context,
                      [context, handler, wayland](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive) return;
@@ -25,9 +29,10 @@ void WhenSwitchedAway(QObject* context, std::function<void()> handler) {
                              handler();
                              return;
                          }
+                         if (OutputsCovered()) return;
                          const uint32_t since = timeGetTime();
                          QTimer::singleShot(kSeatNewsMs, context, [handler, since] {
-                             if (QGuiApplication::applicationState() == Qt::ApplicationActive) return;
+                             if (QGuiApplication::applicationState() == Qt::ApplicationActive || OutputsCovered()) return;
                              if (KeyboardGoneSince(since - kSeatNewsMs)) return;
                              handler();
                          });
