@@ -69,7 +69,7 @@ void KeyboardLeft() {
         QTimer::singleShot(kSeatNewsMs, w.context.data(), [handler = w.handler, since] {
             const LayerCovers* covers = State().covers.get();
             if (covers == nullptr || covers->HasKeyboard()) return;  // it came back, or moved between our covers
-            if (covers->KeyboardLostSince(since - kSeatNewsMs)) return;
+            if (covers->KeyboardLostSince(since - kSeatNewsMs) || covers->CoverGoneSince(since - kSeatNewsMs)) return;
             handler();
         });
     }

@@ -42,7 +42,7 @@ struct CoverTarget {
 [[nodiscard]] CoverTarget PictureCover(int32_t width, int32_t height);
 
 // Switching away while covered: the covers' keyboard went to a surface not
-// theirs, and no keyboard went away. `handler` runs (for as long as
+// theirs, and no keyboard nor cover (with its output) went away. `handler` runs (for as long as
 // `context` lives) a moment after, once that is sure.
 void WhenCoversLoseKeyboard(QObject* context, std::function<void()> handler);
 

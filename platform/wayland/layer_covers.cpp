@@ -123,7 +123,11 @@ void LayerConfigure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_
 }
 // The compositor took the cover away (its output is going): the output's
 // removal follows, and the cover goes with it.
-void LayerClosed(void* data, zwlr_layer_surface_v1*) { static_cast<Output*>(data)->configured = false; }
+void LayerClosed(void* data, zwlr_layer_surface_v1*) {
+    auto* o = static_cast<Output*>(data);
+    o->configured = false;
+    o->owner->CoverGone();
+}
 constexpr zwlr_layer_surface_v1_listener kLayerListener{&LayerConfigure, &LayerClosed};
 
 void PointerEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t, wl_fixed_t) {
@@ -290,6 +294,7 @@ void LayerCovers::OnGlobalRemove(void* data, wl_registry*, uint32_t name) {
         if (self->picture_ == output->get()) self->picture_ = nullptr;
         outputs.erase(output);
         self->changed_ = true;
+        self->CoverGone();
     }
     auto& seats = self->seats_;
     seats.erase(std::remove_if(seats.begin(), seats.end(), [name](const auto& s) { return s->global == name; }), seats.end());
@@ -401,6 +406,23 @@ void LayerCovers::Pump() {
 
 bool LayerCovers::HasKeyboard() const {
     return std::any_of(seats_.begin(), seats_.end(), [](const auto& s) { return s->keyboardOnCover; });
+}
+
+void LayerCovers::CoverGone() {
+    coverGoneAt_ = timeGetTime();
+    coverGone_ = true;
+    // A compositor that moved the keyboard onto the cover that went may give
+    // it to no other surface of ours: asked again, it gives it back.
+    for (auto& o : outputs_) {
+        if (o->layer == nullptr || !o->configured) continue;
+        zwlr_layer_surface_v1_set_keyboard_interactivity(o->layer, kExclusiveKeyboard);
+        wl_surface_commit(o->surface);
+    }
+    wl_display_flush(display_);
+}
+
+bool LayerCovers::CoverGoneSince(uint32_t clockMs) const {
+    return coverGone_ && static_cast<int32_t>(coverGoneAt_ - clockMs) >= 0;
 }
 
 void LayerCovers::KeyboardGone() {

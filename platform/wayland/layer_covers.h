@@ -67,6 +67,9 @@ public:
     [[nodiscard]] bool HasKeyboard() const;
     // Whether a seat lost its keyboard at or after `clockMs` (timeGetTime).
     [[nodiscard]] bool KeyboardLostSince(uint32_t clockMs) const;
+    // Whether a cover went with its output at or after `clockMs`: the
+    // keyboard it had is no switch away.
+    [[nodiscard]] bool CoverGoneSince(uint32_t clockMs) const;
     [[nodiscard]] size_t Count() const;
 
     struct Output;
@@ -75,6 +78,7 @@ public:
     void Configured(Output& output, uint32_t serial, uint32_t width, uint32_t height);
     void OutputNamed();
     void KeyboardGone();
+    void CoverGone();
     bool Ours(wl_surface* surface) const;
     Output* OutputOf(wl_surface* surface);
 
@@ -101,6 +105,8 @@ private:
     uint64_t pictureSerial_ = 0;
     bool lostKeyboard_ = false;
     uint32_t keyboardLostAt_ = 0;
+    bool coverGone_ = false;
+    uint32_t coverGoneAt_ = 0;
     bool covering_ = false;  // outputs are covered as they come
     bool changed_ = false;   // outputs came, went or were named since the last Pump
 };
