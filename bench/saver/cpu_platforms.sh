@@ -9,6 +9,7 @@
 #                its Wayland client
 #
 #   bench/saver/cpu_platforms.sh path/to/orrin [seconds=20] [[NAME=]path/to/another/orrin...]
+#   COMPOSITORS="sway kwin" bench/saver/cpu_platforms.sh ...   # only these compositors, no X11 runs
 #
 # Each program after the first is measured beside it on every compositor
 # (e.g. a build of the previous commit, for before and after). Each figure is
@@ -65,21 +66,23 @@ measure() {
 }
 
 echo "orrin /s at 1920x1080, default settings, ${seconds} s each, share of one core:"
-start_xvfb 1920x1080
-"${programs[0]}" /s & pid=$!
-measure "X11 ${names[0]}" "$pid" Xvfb "$XVFB_PID"
-kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=""
+if [ -z "${COMPOSITORS:-}" ]; then
+    start_xvfb 1920x1080
+    "${programs[0]}" /s & pid=$!
+    measure "X11 ${names[0]}" "$pid" Xvfb "$XVFB_PID"
+    kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=""
 
-# The X11 run made the settings file as root: the compositor's user takes it over.
-chown -R "$WL_USER:" "$XDG_CONFIG_HOME"
-start_sway xwayland
-xwayland=$(pgrep -u "$WL_USER" -f "^Xwayland $DISPLAY " | head -1)  # the compositor starts it through a child
-[ -n "$xwayland" ] || fail "no Xwayland under the compositor"
-EXTRA_ENV=(QT_QPA_PLATFORM=xcb)
-as_user "${programs[0]}" /s & pid=$!
-measure "Xwayland ${names[0]}" "$pid" compositor "$SWAY_PID" Xwayland "$xwayland"
-EXTRA_ENV=()
-stop_sway
+    # The X11 run made the settings file as root: the compositor's user takes it over.
+    chown -R "$WL_USER:" "$XDG_CONFIG_HOME"
+    start_sway xwayland
+    xwayland=$(pgrep -u "$WL_USER" -f "^Xwayland $DISPLAY " | head -1)  # the compositor starts it through a child
+    [ -n "$xwayland" ] || fail "no Xwayland under the compositor"
+    EXTRA_ENV=(QT_QPA_PLATFORM=xcb)
+    as_user "${programs[0]}" /s & pid=$!
+    measure "Xwayland ${names[0]}" "$pid" compositor "$SWAY_PID" Xwayland "$xwayland"
+    EXTRA_ENV=()
+    stop_sway
+fi
 
 # output_power on|off: the compositor's output, where it can be switched.
 output_power() {
@@ -97,7 +100,7 @@ echo
 echo "natively; compositor above its idle share (idle in brackets); compositor memory before -> after ${seconds} s:"
 # Each program on a compositor of its own: what one left behind (memory a
 # compositor keeps) would weigh on the next one's figures.
-for compositor in weston mutter gnome-shell kwin sway; do
+for compositor in ${COMPOSITORS:-weston mutter gnome-shell kwin sway}; do
     for i in "${!programs[@]}"; do
         start_compositor "$compositor"
         sleep 3  # its own start

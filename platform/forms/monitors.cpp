@@ -133,6 +133,7 @@ TSize ClientSizeInDevicePixels(const QWidget& window) {
 
 void KeepFullScreenInFront(QWidget& window) {
     if (!CurrentWindowSystem().FullScreenMovesWithWorkspaces()) return;
+    if (CurrentWindowSystem().OutputsCovered()) return;  // the covers are in front, the window unseen
     if (!window.isVisible() || !window.isFullScreen() || window.isActiveWindow()) return;
     window.hide();
     window.showFullScreen();
@@ -143,11 +144,18 @@ MonitorCovers::MonitorCovers() {
     connect(app, &QGuiApplication::screenAdded, this, [this] { ScheduleRebuild(); });
     connect(app, &QGuiApplication::screenRemoved, this, [this] { ScheduleRebuild(); });
     connect(app, &QGuiApplication::primaryScreenChanged, this, [this] { ScheduleRebuild(); });
+    // Above everything where the compositor allows it: then every monitor,
+    // the primary one included, is covered there, and Qt's windows are not.
+    // Covers tell no server time; only X's servers tell when their screens changed.
+    layerCovered_ = CurrentWindowSystem().CoverOutputs(
+        this, CoverInput{[this] { if (OnKey) OnKey(); }, [this] { if (OnButton) OnButton(); },
+                         [this](TPoint p) { if (OnMove) OnMove(p, 0); }});
     Rebuild();
 }
 
 MonitorCovers::~MonitorCovers() {
     for (const auto& c : screenConnections_) disconnect(c);
+    if (layerCovered_) CurrentWindowSystem().UncoverOutputs();
 }
 
 void MonitorCovers::Hide() {
@@ -155,6 +163,8 @@ void MonitorCovers::Hide() {
     for (const auto& c : screenConnections_) disconnect(c);
     screenConnections_.clear();
     for (const auto& cover : covers_) cover->hide();
+    if (layerCovered_) CurrentWindowSystem().UncoverOutputs();
+    layerCovered_ = false;
 }
 
 void MonitorCovers::ScheduleRebuild() {
@@ -177,7 +187,7 @@ void MonitorCovers::Rebuild() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     for (QScreen* screen : QGuiApplication::screens()) {
         screenConnections_.push_back(connect(screen, &QScreen::geometryChanged, this, [this] { ScheduleRebuild(); }));
-        if (screen != primary) covers_.push_back(std::make_unique<CoverWindow>(*this, *screen));
+        if (screen != primary && !layerCovered_) covers_.push_back(std::make_unique<CoverWindow>(*this, *screen));
     }
 }
 

@@ -67,7 +67,8 @@ TSize ClientSizeInDevicePixels(const QWidget& window);
 void KeepFullScreenInFront(QWidget& window);
 
 // Black windows over every monitor but the primary one, shown for as long as
-// the object lives, following monitors that come, go and change. Their input
+// the object lives (where the compositor has a layer shell, its covers over
+// every monitor instead: CoverOutputs), following monitors that come, go and change. Their input
 // is reported like the saver window's own: keys, buttons, and moves with the
 // pointer's desktop position in device pixels (PointerDevicePosition). Any change of the monitors
 // (the primary one included) is reported once the covers have followed it.
@@ -96,6 +97,7 @@ private:
     std::vector<QMetaObject::Connection> screenConnections_;
     bool rebuildScheduled_ = false;
     bool hidden_ = false;
+    bool layerCovered_ = false;  // the compositor's layer shell covers every monitor (wayland_covers.h)
 };
 
 }  // namespace orrin

@@ -18,6 +18,9 @@ constexpr int kSeatNewsMs = 150;
 
 void WhenSwitchedAway(QObject* context, std::function<void()> handler) {
     const bool keyboardsMayGo = CurrentWindowSystem().ActivationFollowsKeyboards();
+    // Covering the outputs, the program's keyboard is the covers': Qt's window
+    // is not what the user sees.
+    CurrentWindowSystem().WhenCoversLoseKeyboard(context, handler);
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, context,
                      [context, handler, keyboardsMayGo](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive) return;
@@ -25,9 +28,12 @@ void WhenSwitchedAway(QObject* context, std::function<void()> handler) {
                              handler();
                              return;
                          }
+                         if (CurrentWindowSystem().OutputsCovered()) return;
                          const uint32_t since = timeGetTime();
                          QTimer::singleShot(kSeatNewsMs, context, [handler, since] {
-                             if (QGuiApplication::applicationState() == Qt::ApplicationActive) return;
+                             if (QGuiApplication::applicationState() == Qt::ApplicationActive ||
+                                 CurrentWindowSystem().OutputsCovered())
+                                 return;
                              if (CurrentWindowSystem().KeyboardGoneSince(since - kSeatNewsMs)) return;
                              handler();
                          });

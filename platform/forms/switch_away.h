@@ -4,7 +4,8 @@
 // losing the active state; a window whose seat has just lost its keyboard
 // has not been switched away from. So there the answer waits a
 // moment for the seat's news, and comes only if the program is still
-// inactive and no keyboard went.
+// inactive and no keyboard went. Where the outputs are covered
+// (wayland_covers.h), it is the covers losing the keyboard instead.
 //
 //   WhenSwitchedAway(form, [] { ... });   // for as long as `form` lives
 

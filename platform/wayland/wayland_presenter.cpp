@@ -7,6 +7,7 @@
 #include "platform/display/frame_conversion.h"
 #include "platform/display/qt_fallback.h"
 #include "platform/wayland/qt_wayland.h"
+#include "platform/wayland/wayland_covers.h"
 #include "platform/wayland/shm_global.h"
 
 namespace orrin {
@@ -75,12 +76,26 @@ bool WaylandPresenter::PreparedFor(int32_t width, int32_t height) const {
     return pool_ && width == width_ && height == height_;
 }
 
+WaylandPresenter::Target WaylandPresenter::TargetNow(int32_t width, int32_t height) {
+    if (OutputsCovered()) {
+        const CoverTarget cover = PictureCover(width, height);
+        // Sized by the compositor, a cover takes a buffer.
+        return Target{cover.surface, cover.serial, cover.surface != nullptr};
+    }
+    return Target{QtWaylandSurface(unpainted_->Window()), 0, unpainted_->IsExposed()};
+}
+
 bool WaylandPresenter::Prepare(int32_t width, int32_t height) {
-    wl_surface* surface = QtWaylandSurface(unpainted_->Window());
+    const Target target = TargetNow(width, height);
+    wl_surface* surface = target.surface;
     if (PreparedFor(width, height)) {
-        // Buffers made before Qt made the surface are the first surface's.
-        if (surface_ == nullptr) surface_ = surface;
-        if (surface == nullptr || surface == surface_) return true;
+        // Buffers made before the surface was there are the first surface's.
+        if (surface_ == nullptr) {
+            surface_ = surface;
+    surfaceSerial_ = target.serial;
+            surfaceSerial_ = target.serial;
+        }
+        if (surface == nullptr || (surface == surface_ && target.serial == surfaceSerial_)) return true;
     }
     // A new size, or a surface Qt made anew on a show: buffers that the old
     // one may hold are never reused.
@@ -118,16 +133,22 @@ void WaylandPresenter::OnFrameDone(void* data, wl_callback*, uint32_t) {
 
 bool WaylandPresenter::ReadyForFrame() {
     wl_display_dispatch_queue_pending(display_, queue_.get());
-    // A callback asked of a surface Qt has since replaced never comes.
-    if (frameCallback_ && (Widget() == nullptr || QtWaylandSurface(unpainted_->Window()) != adopted_)) frameCallback_.reset();
+    // A callback asked of a surface since replaced (by Qt on a show, or a
+    // cover whose output went) never comes.
+    if (frameCallback_ && Widget() == nullptr) frameCallback_.reset();
+    if (frameCallback_) {
+        const Target target = TargetNow(width_, height_);
+        if (target.surface != adopted_ || target.serial != adoptedSerial_) frameCallback_.reset();
+    }
     return !frameCallback_;
 }
 
-void WaylandPresenter::Adopt(wl_surface* surface) {
+void WaylandPresenter::Adopt(wl_surface* surface, uint64_t serial) {
     frameCallback_.reset();
     onQueue_.reset(static_cast<wl_surface*>(wl_proxy_create_wrapper(surface)));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(onQueue_.get()), queue_.get());
     adopted_ = surface;
+    adoptedSerial_ = serial;
     // Opaque: the compositor need not blend it with what lies below, and
     // may leave that undrawn. Surface coordinates, whatever the scale.
     if (!globals_.compositor) return;
@@ -179,10 +200,13 @@ void WaylandPresenter::Show(const Frame& frame, std::span<const TRect> changed) 
 }
 
 void WaylandPresenter::Commit(std::span<const TRect> damage) {
-    if (newest_ < 0 || !unpainted_->IsExposed()) return;  // before its first configure a surface takes no buffer
-    wl_surface* surface = QtWaylandSurface(unpainted_->Window());
-    if (surface == nullptr || surface != surface_) return;  // the next frame moves to the new surface
-    if (surface != adopted_) Adopt(surface);
+    if (newest_ < 0) return;
+    const Target target = TargetNow(width_, height_);
+    if (!target.exposed) return;  // before its first configure a surface takes no buffer
+    wl_surface* surface = target.surface;
+    // The next frame moves to a new surface.
+    if (surface == nullptr || surface != surface_ || target.serial != surfaceSerial_) return;
+    if (surface != adopted_ || target.serial != adoptedSerial_) Adopt(surface, target.serial);
     Buffer& b = buffers_[static_cast<size_t>(newest_)];
     wl_surface_attach(surface, b.buffer.get(), 0, 0);
     const TRect whole{0, 0, width_, height_};

@@ -18,7 +18,9 @@
 // Qt keeps the window and its input but never paints it (UnpaintedWindow),
 // so the first thing on the screen is the first frame.
 // Where the buffers cannot be made it fails, and Create's QtFallback has Qt
-// paint instead.
+// paint instead. While the outputs are covered (wayland_covers.h) the frames
+// go to the primary monitor's cover instead of the widget's window, which
+// then stays unseen.
 
 #include <QWidget>
 #include <array>
@@ -68,7 +70,14 @@ private:
     int FreeBuffer();
     void Commit(std::span<const TRect> damage);
     void ShowAgain();
-    void Adopt(wl_surface* surface);  // our requests on Qt's surface from now on
+    // The surface the frames go to now; serial tells a cover from the one after it.
+    struct Target {
+        wl_surface* surface = nullptr;
+        uint64_t serial = 0;
+        bool exposed = false;
+    };
+    Target TargetNow(int32_t width, int32_t height);
+    void Adopt(wl_surface* surface, uint64_t serial);  // our requests on that surface from now on
     static void OnFrameDone(void* data, wl_callback* callback, uint32_t time);
     static const wl_callback_listener kFrameListener;
 
@@ -78,6 +87,8 @@ private:
     ShmPool pool_;
     std::array<Buffer, kBuffers> buffers_;
     StaleRects stale_{kBuffers};
+    uint64_t surfaceSerial_ = 0;
+    uint64_t adoptedSerial_ = 0;
     wl_surface* surface_ = nullptr;  // the surface the buffers are made for (Qt makes a new one on each show)
     wl_surface* adopted_ = nullptr;  // the surface onQueue_ wraps
     WlSurfaceWrapper onQueue_;       // Qt's surface, its callbacks coming to queue_

@@ -1,5 +1,6 @@
 #include "platform/wayland/wayland_window_system.h"
 
+#include "platform/wayland/wayland_covers.h"
 #include "platform/wayland/wayland_presenter.h"
 #include "platform/wayland/connection_loss.h"
 #include "platform/wayland/wayland_seat.h"
@@ -22,5 +23,17 @@ CursorStart WaylandWindowSystem::PointerStart() {
 }
 
 bool WaylandWindowSystem::KeyboardGoneSince(uint32_t clockMs) { return orrin::KeyboardGoneSince(clockMs); }
+
+bool WaylandWindowSystem::CoverOutputs(QObject* context, CoverInput input) {
+    return orrin::CoverOutputs(context, std::move(input));
+}
+
+void WaylandWindowSystem::UncoverOutputs() { orrin::UncoverOutputs(); }
+
+bool WaylandWindowSystem::OutputsCovered() { return orrin::OutputsCovered(); }
+
+void WaylandWindowSystem::WhenCoversLoseKeyboard(QObject* context, std::function<void()> handler) {
+    orrin::WhenCoversLoseKeyboard(context, std::move(handler));
+}
 
 }  // namespace orrin

@@ -3,8 +3,10 @@
 // shared-memory buffers on the window's own surface; the pointer is measured
 // as the travel the compositor reports; activation follows keyboards, which
 // can go away; a full-screen window lives in a workspace; no id names a window
-// here (daemons' and previews' windows are X windows). Qt's connection is left
-// to the end of the process, as Qt can wait for good while taking it down.
+// here (daemons' and previews' windows are X windows). Where the compositor
+// has a layer shell the outputs are covered on its overlay layer
+// (wayland_covers.h). Qt's connection is left to the end of the process, as
+// Qt can wait for good while taking it down.
 
 #include "platform/windowing/window_system.h"
 
@@ -26,6 +28,10 @@ public:
     bool HostWindowRect(XWindowId, TRect&) override { return false; }
     [[nodiscard]] bool EmbedInto(QWidget&, XWindowId) override { return false; }
     [[nodiscard]] std::unique_ptr<HostWindow> WatchHostWindow(XWindowId) override { return nullptr; }
+    [[nodiscard]] bool CoverOutputs(QObject* context, CoverInput input) override;
+    void UncoverOutputs() override;
+    [[nodiscard]] bool OutputsCovered() override;
+    void WhenCoversLoseKeyboard(QObject* context, std::function<void()> handler) override;
 
 protected:
     [[nodiscard]] Presenter* NewPresenter(QWidget* widget, FramePath path) override;

@@ -9,12 +9,14 @@
 //   if (auto p = CurrentWindowSystem().PointerNow()) ...            // device pixels
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "platform/core/geometry.h"
 #include "platform/windowing/host_window.h"
 
+class QObject;
 class QWidget;
 
 namespace orrin {
@@ -38,6 +40,14 @@ enum class CursorStart {
 };
 
 using XWindowId = uint32_t;
+
+// Input on the covers of the outputs (CoverOutputs), handed over from the
+// event loop as Qt's input is, never from inside a frame.
+struct CoverInput {
+    std::function<void()> key;
+    std::function<void()> button;
+    std::function<void(TPoint)> move;  // the pointer's desktop position in device pixels
+};
 
 class WindowSystem {
 public:
@@ -73,6 +83,26 @@ public:
     // The server time of its last change of the screens (a mode, a size),
     // where it tells one: a pointer it moved then was moved by no user.
     [[nodiscard]] virtual std::optional<uint32_t> LastScreenChange() { return std::nullopt; }
+
+    // Covers every output above everything the server allows (panels,
+    // notifications): the direct presenter draws on the primary monitor's
+    // cover, the others are black, outputs that come and go are followed, and
+    // their input goes to `input` for as long as `context` lives. False where
+    // the server offers no such covers; the program's own full-screen windows
+    // cover the monitors then.
+    [[nodiscard]] virtual bool CoverOutputs(QObject* context, CoverInput input) {
+        (void)context;
+        (void)input;
+        return false;
+    }
+    virtual void UncoverOutputs() {}
+    [[nodiscard]] virtual bool OutputsCovered() { return false; }
+    // While covered, switching away is the covers' keyboard going to another
+    // surface: `handler` runs once that is sure, for as long as `context` lives.
+    virtual void WhenCoversLoseKeyboard(QObject* context, std::function<void()> handler) {
+        (void)context;
+        (void)handler;
+    }
     // Whether a keyboard went away at or after `clockMs` (timeGetTime): a
     // window losing the keyboard then is no switch away.
     [[nodiscard]] virtual bool KeyboardGoneSince(uint32_t clockMs) = 0;

@@ -2,7 +2,7 @@
 # The saver natively on one of the Wayland compositors of Linux desktops,
 # headless at 1920x1080: it covers the whole screen with its picture (the
 # desktop's own panel or top bar included, and a notification there before
-# it, where the compositor has a layer shell), the compositor's memory stays
+# it on KWin; what one opened while it runs does is said), the compositor's memory stays
 # flat while it runs, a 3-pixel move keeps it and 12 pixels end it, a key ends
 # it, SIGTERM ends it, and so does the compositor going away, each time with
 # status 0.
@@ -28,27 +28,33 @@ start_saver() {
 }
 
 # picture_everywhere SHOT: the picture on the whole screen, also where the
-# desktop keeps its bar along the top and its notifications in the top right
-# corner (each small enough to hide in the whole screen's figure). GNOME's
-# shell keeps its own notification banners above every window: no client can
-# cover them there.
+# desktop keeps its bar along the top and, on KWin, its notification in the
+# top right corner (each small enough to hide in the whole screen's figure).
+# Within the overlay layer KWin puts the newer surface above, the saver's
+# covers above a notification already there; sway draws the older above
+# (layer_covers.sh holds what it does). GNOME's shell keeps its own
+# notification banners above every window: no client can cover them there.
 picture_everywhere() {
-    local want="$WORK/want.png" area mae measured=""
+    local want="$WORK/want.png" area mae measured="" areas="1920x1080+0+0 1920x40+0+0"
     [ -f "$want" ] || convert "$pictures/Image1.jpg" -filter point -resize '1920x1080!' "$want"
+    [ "$compositor" != kwin ] || areas+=" 440x160+1480+0"
     convert "$1" "$want" -alpha off -compose difference -composite "$WORK/difference.miff"
-    for area in 1920x1080+0+0 1920x40+0+0; do
+    for area in $areas; do
         mae=$(convert "$WORK/difference.miff" -crop "$area" +repage -format '%[fx:mean]' info:)
         measured+="$area: $mae "
         awk -v m="$mae" 'BEGIN { exit !(m < 0.06) }' || { echo "mean differences $measured"; return 1; }
     done
     echo "mean differences $measured"
-    # Not yet held: the saver is a full-screen window on every compositor, and
-    # an overlay-layer surface stays above it. Said on every run, so that the
-    # day the saver covers the overlay layer this becomes a check.
-    mae=$(convert "$WORK/difference.miff" -crop 440x160+1480+0 +repage -format '%[fx:mean]' info:)
-    if [ "$HAS_LAYER_SHELL" = yes ] && ! awk -v m="$mae" 'BEGIN { exit !(m < 0.06) }'; then
-        echo "KNOWN FAULT: the overlay-layer notification shows above the saver (mean difference $mae)"
-    fi
+}
+# late_notification: a notification opened while the saver runs, and what
+# the screen shows of it (within one layer a compositor may stack the newer
+# surface above); said, not held.
+late_notification() {
+    local green
+    start_layer notification 30ff00
+    screenshot "$WORK/late.png" || return 0
+    green=$(convert "$WORK/late.png" -crop 400x120+1500+20 +repage -format '%[fx:mean.g]' info:)
+    echo "$compositor: a notification opened while the saver runs: mean green $green in its corner (1 shown, under 0.5 covered)"
 }
 
 start_compositor "$compositor"
@@ -66,6 +72,7 @@ rss1=$(rss_kib "$COMPOSITOR_PID")
 echo "$compositor: compositor memory $((rss0 / 1024)) MiB -> $((rss1 / 1024)) MiB in ${seconds} s"
 ((rss1 - rss0 < 32 * 1024)) || fail "$compositor grew by $(((rss1 - rss0) / 1024)) MiB in $seconds s while the saver ran"
 [ "$HAS_SCREENSHOT" = no ] || wait_for_screen "$pid" "the picture over everything" picture_everywhere
+[ "$compositor" != kwin ] || late_notification
 
 if [ "$HAS_INPUT" = yes ]; then
     input_move 3 0
