@@ -92,7 +92,6 @@ bool WaylandPresenter::Prepare(int32_t width, int32_t height) {
         // Buffers made before the surface was there are the first surface's.
         if (surface_ == nullptr) {
             surface_ = surface;
-    surfaceSerial_ = target.serial;
             surfaceSerial_ = target.serial;
         }
         if (surface == nullptr || (surface == surface_ && target.serial == surfaceSerial_)) return true;
@@ -115,6 +114,7 @@ bool WaylandPresenter::Prepare(int32_t width, int32_t height) {
     }
     stale_.Reset(TRect{0, 0, width, height});
     surface_ = surface;
+    surfaceSerial_ = target.serial;
     width_ = width;
     height_ = height;
     return true;
