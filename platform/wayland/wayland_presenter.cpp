@@ -92,7 +92,6 @@ bool WaylandPresenter::Prepare(int32_t width, int32_t height) {
         // Buffers made before the surface was there are the first surface's.
         if (surface_ == nullptr) {
             surface_ = surface;
-    surfaceSerial_ = target.serial;
             surfaceSerial_ = target.serial;
         }
         if (surface == nullptr || (surface == surface_ && target.serial == surfaceSerial_)) return true;
@@ -115,6 +114,7 @@ bool WaylandPresenter::Prepare(int32_t width, int32_t height) {
     }
     stale_.Reset(TRect{0, 0, width, height});
     surface_ = surface;
+    surfaceSerial_ = target.serial;
     width_ = width;
     height_ = height;
     return true;
@@ -140,7 +140,24 @@ bool WaylandPresenter::ReadyForFrame() {
         const Target target = TargetNow(width_, height_);
         if (target.surface != adopted_ || target.serial != adoptedSerial_) frameCallback_.reset();
     }
+    if (!frameCallback_ && hasFrame_) ShowOnNewTarget();
     return !frameCallback_;
+}
+
+// A cover's surface takes buffers only once the compositor has sized it,
+// which may come after the frame it should show: that frame goes up then,
+// not at the next change (which a still picture may not have for a while).
+// (Qt's own window says so itself when it is exposed: ShowAgain.)
+void WaylandPresenter::ShowOnNewTarget() {
+    const Target target = TargetNow(width_, height_);
+    if (!target.exposed || target.surface == nullptr) return;
+    if (target.surface == adopted_ && target.serial == adoptedSerial_) return;  // shown there already
+    if (surface_ == nullptr) {
+        // Buffers made before the surface was there are the first surface's.
+        surface_ = target.surface;
+        surfaceSerial_ = target.serial;
+    }
+    ShowAgain();
 }
 
 void WaylandPresenter::Adopt(wl_surface* surface, uint64_t serial) {

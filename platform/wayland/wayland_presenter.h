@@ -70,6 +70,7 @@ private:
     int FreeBuffer();
     void Commit(std::span<const TRect> damage);
     void ShowAgain();
+    void ShowOnNewTarget();
     // The surface the frames go to now; serial tells a cover from the one after it.
     struct Target {
         wl_surface* surface = nullptr;
