@@ -49,7 +49,10 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments, const cha
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view option = OneDash(arguments[i]);
         if (Among(option, kToolkitOptionsWithValue) && i + 1 < arguments.size()) {
-            line.namesXDisplay = line.namesXDisplay || option == "-display";
+            if (option == "-display") {
+                line.namesXDisplay = true;
+                line.xDisplay = arguments[i + 1];
+            }
             ++i;
         } else if (!Among(option, kToolkitSwitches)) {
             line.arguments.push_back(arguments[i]);

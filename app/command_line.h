@@ -24,8 +24,9 @@ struct CommandLine {
     // The program's own arguments: the toolkit's options (-display and the
     // like, which the toolkit takes out for itself) left out.
     std::vector<std::string> arguments;
-    // The toolkit's -display (or --display) option names an X display.
+    // The toolkit's -display (or --display) option names an X display: this one.
     bool namesXDisplay = false;
+    std::string xDisplay;
     // Saver mode: the command line hands over a daemon's window, usable or not.
     bool hostWindowNamed = false;
     // XSCREENSAVER_WINDOW as the run found it; nothing when unset.

@@ -13,6 +13,7 @@
 #include "app/window_system_choice.h"
 #include "platform/core/exception.h"
 #include "platform/forms/application.h"
+#include "platform/windowing/display_loss_guard.h"
 #include "platform/windowing/window_system.h"
 #include "saver/Main.h"
 #include "settings/Setting.h"
@@ -30,15 +31,23 @@ int RunOrrin(int& argc, char** argv) {
     auto& app = Application();
     try {
         CommandLine line = ReadCommandLine(arguments, std::getenv("XSCREENSAVER_WINDOW"));
-        const WindowSystemRequest request = RequestWindowSystem(line, ReadSurroundings());
+        const Surroundings surroundings = ReadSurroundings();
+        const WindowSystemRequest request = RequestWindowSystem(line, surroundings);
         if (!QCoreApplication::instance() && !request.reachable)
             throw Exception(QT_TRANSLATE_NOOP("orrin", "ディスプレイを開けません"));
         if (!request.qtPlatform.empty()) setenv("QT_QPA_PLATFORM", request.qtPlatform.c_str(), 1);
         if (line.mode != Mode::Settings) DecodeFirstPictureAhead();  // while the window system starts
-        app.Initialize(argc, argv);
-        UseWindowSystem(BackendFor(QGuiApplication::platformName().toStdString()).create());
+        {
+            // Until the backend has taken over the display server's going away.
+            const ServerWatches watches =
+                QCoreApplication::instance() ? ServerWatches() : WatchServers(line, surroundings, request);
+            const std::vector<int> sockets = watches.Sockets();
+            const DisplayLossGuard guard(sockets);
+            app.Initialize(argc, argv);
+            UseWindowSystem(BackendFor(QGuiApplication::platformName().toStdString()).create());
+            CurrentWindowSystem().Started();
+        }
         WindowSystem& windows = CurrentWindowSystem();
-        windows.Started();
         const std::exception_ptr unusable = [&] {
             try {
                 FindWindows(line, [&windows](uint32_t id) { return windows.HostWindowExists(id); });

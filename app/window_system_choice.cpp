@@ -38,6 +38,34 @@ WindowSystemRequest RequestWindowSystem(const CommandLine& line, const Surroundi
     return request;
 }
 
+ServerWatches::ServerWatches() = default;
+ServerWatches::~ServerWatches() = default;
+ServerWatches::ServerWatches(ServerWatches&&) noexcept = default;
+ServerWatches& ServerWatches::operator=(ServerWatches&&) noexcept = default;
+
+std::vector<int> ServerWatches::Sockets() const {
+    std::vector<int> sockets;
+    for (const auto& watch : watches_) sockets.push_back(watch->Socket());
+    return sockets;
+}
+
+ServerWatches WatchServers(const CommandLine& line, const Surroundings& s, const WindowSystemRequest& request) {
+    // The platforms Qt will try: the user's, ours, or (neither) its own choice among all.
+    const std::string_view platforms = Set(s.qtPlatform) ? s.qtPlatform : request.qtPlatform;
+    const auto mayTry = [platforms](std::string_view name) {
+        return platforms.empty() || platforms.find(name) != std::string_view::npos;
+    };
+    ServerWatches result;
+    const auto keep = [&result](std::unique_ptr<ServerWatch> watch) {
+        if (watch) result.watches_.push_back(std::move(watch));
+    };
+    if (mayTry("xcb") && (line.namesXDisplay || Set(s.display)))
+        keep(WatchX11Server(line.namesXDisplay ? line.xDisplay.c_str() : nullptr));
+    // A socket handed over in WAYLAND_SOCKET is Qt's alone: connecting would take it.
+    if (mayTry("wayland") && Set(s.waylandDisplay) && !std::getenv("WAYLAND_SOCKET")) keep(WatchWaylandServer());
+    return result;
+}
+
 std::span<const BackendEntry> Backends() { return kBackends; }
 
 const BackendEntry& BackendFor(std::string_view qtPlatformName) {

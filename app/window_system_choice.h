@@ -14,8 +14,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/command_line.h"
+#include "platform/windowing/server_watch.h"
 #include "platform/windowing/window_system.h"
 
 namespace orrin {
@@ -35,6 +37,23 @@ struct WindowSystemRequest {
     std::string qtPlatform;
 };
 [[nodiscard]] WindowSystemRequest RequestWindowSystem(const CommandLine& line, const Surroundings& surroundings);
+
+// Connections of our own to the display servers Qt may start on, kept while
+// it starts: their sockets are what a DisplayLossGuard watches.
+class ServerWatches {
+public:
+    ServerWatches();
+    ~ServerWatches();
+    ServerWatches(ServerWatches&&) noexcept;
+    ServerWatches& operator=(ServerWatches&&) noexcept;
+    [[nodiscard]] std::vector<int> Sockets() const;
+
+private:
+    friend ServerWatches WatchServers(const CommandLine&, const Surroundings&, const WindowSystemRequest&);
+    std::vector<std::unique_ptr<ServerWatch>> watches_;
+};
+[[nodiscard]] ServerWatches WatchServers(const CommandLine& line, const Surroundings& surroundings,
+                                         const WindowSystemRequest& request);
 
 // One backend: its name, whether Qt's platform `qtPlatformName` is its
 // display server, and how it is made.

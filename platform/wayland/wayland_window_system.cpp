@@ -3,9 +3,26 @@
 #include "platform/wayland/wayland_covers.h"
 #include "platform/wayland/wayland_presenter.h"
 #include "platform/wayland/connection_loss.h"
+#include "platform/wayland/wayland_handles.h"
 #include "platform/wayland/wayland_seat.h"
 
 namespace orrin {
+namespace {
+
+class WaylandServerWatch final : public ServerWatch {
+public:
+    explicit WaylandServerWatch(WlConnection connection) : connection_(std::move(connection)) {}
+    [[nodiscard]] int Socket() const override { return connection_ ? wl_display_get_fd(connection_.get()) : -1; }
+
+private:
+    WlConnection connection_;
+};
+
+}  // namespace
+
+std::unique_ptr<ServerWatch> WatchWaylandServer() {
+    return std::make_unique<WaylandServerWatch>(WlConnection(wl_display_connect(nullptr)));
+}
 
 void WaylandWindowSystem::Started() { EndWithStatusZeroWhenTheCompositorGoes(); }
 

@@ -8,6 +8,9 @@
 // (wayland_covers.h). Qt's connection is left to the end of the process, as
 // Qt can wait for good while taking it down.
 
+#include <memory>
+
+#include "platform/windowing/server_watch.h"
 #include "platform/windowing/window_system.h"
 
 namespace orrin {
@@ -36,5 +39,9 @@ public:
 protected:
     [[nodiscard]] Presenter* NewPresenter(QWidget* widget, FramePath path) override;
 };
+
+// A connection of our own to $WAYLAND_DISPLAY's compositor while Qt connects
+// to it.
+[[nodiscard]] std::unique_ptr<ServerWatch> WatchWaylandServer();
 
 }  // namespace orrin

@@ -8,9 +8,9 @@
 
 namespace orrin {
 
-XcbConnection ConnectToDisplay() {
-    if (!std::getenv("DISPLAY")) return nullptr;
-    XcbConnection c(xcb_connect(nullptr, nullptr));
+XcbConnection ConnectToDisplay(const char* name) {
+    if (!name && !std::getenv("DISPLAY")) return nullptr;
+    XcbConnection c(xcb_connect(name, nullptr));
     if (!c || xcb_connection_has_error(c.get())) return nullptr;
     return c;
 }

@@ -5,6 +5,9 @@
 // PointerStart); daemons' and previews' windows are X windows, reached on
 // connections of their own.
 
+#include <memory>
+
+#include "platform/windowing/server_watch.h"
 #include "platform/windowing/window_system.h"
 
 namespace orrin {
@@ -30,5 +33,9 @@ public:
 protected:
     [[nodiscard]] Presenter* NewPresenter(QWidget* widget, FramePath path) override;
 };
+
+// A connection of our own to the X display `name` (null: $DISPLAY) while Qt
+// connects to it.
+[[nodiscard]] std::unique_ptr<ServerWatch> WatchX11Server(const char* name);
 
 }  // namespace orrin

@@ -22,8 +22,9 @@ struct XcbDisconnect {
 };
 using XcbConnection = std::unique_ptr<xcb_connection_t, XcbDisconnect>;
 
-// A connection of its own to $DISPLAY; null without one or when it fails.
-XcbConnection ConnectToDisplay();
+// A connection of its own to the display `name` (null: $DISPLAY); null
+// without one or when it fails.
+XcbConnection ConnectToDisplay(const char* name = nullptr);
 
 struct XcbFree {
     void operator()(void* p) const { std::free(p); }

@@ -38,11 +38,18 @@ wait_until() {
 # viewable ID: the window is mapped and shown on the screen.
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 # wait_for_window NAME: the id of the first window whose name matches, once it is shown.
+# What a failed wait for a window should say of the X server it asked.
+server_state() {
+    [ -n "${XVFB_PID:-}" ] || return 0
+    if ! kill -0 "$XVFB_PID" 2>/dev/null; then echo " (the X server $DISPLAY had gone)"
+    elif ! timeout 5 xdpyinfo >/dev/null 2>&1; then echo " (the X server $DISPLAY does not answer)"
+    fi
+}
 wait_for_window() {
     local id="" t=0
     while [ -z "$id" ]; do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-        [ -n "$id" ] || sleep 0.1; t=$((t + 1)); ((t < WAIT_LIMIT * 10)) || fail "no window named $1 shown"
+        [ -n "$id" ] || sleep 0.1; t=$((t + 1)); ((t < WAIT_LIMIT * 10)) || fail "no window named $1 shown$(server_state)"
     done
     echo "$id"
 }
