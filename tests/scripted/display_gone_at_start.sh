@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The X server going away while the program is still connecting to it: the
-# toolkit then ends the process its own ways (status 1, an abort, or a crash
-# on a reply that never came). Every way ends with status 0, as it does once
-# the program runs. The server is killed at moments spread over the start,
-# and once while it is stopped, before the program has any answer from it.
+# The display server going away while the program is still connecting to
+# it: the toolkit then ends the process its own ways (status 1, an abort, or
+# a crash on a reply that never came). Every way ends with status 0, as it
+# does once the program runs. The server is killed at moments spread over the
+# start, and once while it is stopped, before the program has any answer from
+# it; then a Wayland compositor the same way.
 orrin=$1
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/wayland_lib.sh"
+install_program "$orrin"
 
 # ends_with_zero PID WHAT: as expect_exit, with what the program wrote on stderr.
 ends_with_zero() {
@@ -34,4 +36,13 @@ kill -STOP "$XVFB_PID"
 sleep 0.3
 kill -KILL "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true
 ends_with_zero "$pid" "/s, the X server stopped, then killed"
+kill "$XVFB_PID" 2>/dev/null || true; XVFB_PID=""
+
+for delay in 0 100 200 300; do
+    start_sway
+    as_user env QT_QPA_PLATFORM=wayland "$BIN/orrin" /s 2>"$WORK/err" & pid=$!
+    sleep "$(printf '0.%03d' "$delay")"
+    kill -9 "$SWAY_PID"; wait "$SWAY_PID" 2>/dev/null || true
+    ends_with_zero "$pid" "/s, the compositor killed ${delay} ms after the start"
+done
 echo "display_gone_at_start: all passed"
