@@ -4,6 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QString>
+#include <QtGlobal>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -35,6 +38,20 @@ void EndWithZeroIfTheServerWent(int signal) {
         if (kFatalSignals[i] == signal) sigaction(signal, &previous[i], nullptr);
 }
 
+// Qt's Wayland platform reports the broken connection and leaves with
+// _exit, past every exit handler: its message is the last moment.
+QtMessageHandler passOn = nullptr;
+void EndWithZeroAfterAMessageIfTheServerWent(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (passOn != nullptr) {
+        passOn(type, context, text);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    }
+    if (!WatchedServerHasGone()) return;
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 void EndWithZeroAtExitIfTheServerWent() {
     if (!WatchedServerHasGone()) return;
     std::fflush(nullptr);
@@ -60,7 +77,11 @@ DisplayLossGuard::DisplayLossGuard(std::span<const int> serverSockets) {
     const size_t n = std::min(serverSockets.size(), watched.size());
     std::copy_n(serverSockets.begin(), n, watched.begin());
     watchedCount.store(n);
-    static const bool registered = std::atexit(EndWithZeroAtExitIfTheServerWent) == 0;
+    // Both stay for the process, doing nothing once no guard watches.
+    static const bool registered = [] {
+        passOn = qInstallMessageHandler(EndWithZeroAfterAMessageIfTheServerWent);
+        return std::atexit(EndWithZeroAtExitIfTheServerWent) == 0;
+    }();
     (void)registered;
     struct sigaction guard {};
     guard.sa_handler = EndWithZeroIfTheServerWent;

@@ -1,6 +1,7 @@
 #include "platform/windowing/display_loss_guard.h"
 
 #include <gtest/gtest.h>
+#include <QtGlobal>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -66,10 +67,21 @@ TEST_F(DisplayLossGuardDeathTest, TheToolkitsWaysOutEndWithZeroOnlyWhenTheServer
         const DisplayLossGuard guard(std::span<const int>(&ours, 1));
         std::exit(1);
     };
+    // As Qt's Wayland platform leaves: a message, then _exit past every exit handler.
+    const auto messageThenLeave = [](bool serverGone) {
+        Connection connection;
+        if (serverGone) connection.ServerGoes();
+        const int ours = connection.ends[0];
+        const DisplayLossGuard guard(std::span<const int>(&ours, 1));
+        qWarning("The connection broke.");
+        _exit(1);
+    };
     EXPECT_EXIT(abortWithin(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(messageThenLeave(true), ::testing::ExitedWithCode(0), "The connection broke");
     EXPECT_EXIT(exitWithin(true), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(abortWithin(false), ::testing::KilledBySignal(SIGABRT), "");
     EXPECT_EXIT(exitWithin(false), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(messageThenLeave(false), ::testing::ExitedWithCode(1), "The connection broke");
 }
 
 TEST_F(DisplayLossGuardDeathTest, GoneWithTheGuardAreItsHandlers) {
