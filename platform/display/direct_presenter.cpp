@@ -24,7 +24,6 @@ void DirectPresenter::Present(const Frame& frame, std::span<const TRect> changed
         failed_ = true;
         return;
     }
-    AwaitPages();  // the first frame finds the image's pages in place
     Show(frame, changed);
 }
 
