@@ -44,7 +44,9 @@ protected:
     // The image at this size, made anew where it is not there or no longer
     // fits the window; false where the server will not take it.
     [[nodiscard]] virtual bool Prepare(int32_t width, int32_t height) = 0;
-    // The memory the first frame after Prepare is written to.
+    // The memory the first frame after Prepare is written to, whose pages a
+    // worker puts in place meanwhile; empty where the first frame goes
+    // another way.
     virtual std::span<std::byte> FirstImage() = 0;
     // Shows `frame`, of which `changed` is new, in the prepared image.
     virtual void Show(const Frame& frame, std::span<const TRect> changed) = 0;

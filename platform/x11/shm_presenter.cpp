@@ -130,10 +130,10 @@ bool ShmPresenter::Prepare(int32_t width, int32_t height) {
     return true;
 }
 
-std::span<std::byte> ShmPresenter::FirstImage() {
-    const size_t bytes = static_cast<size_t>(width_) * static_cast<size_t>(height_) * static_cast<size_t>(bytesPerPixel_);
-    return {static_cast<std::byte*>(segment_.Memory()), bytes};
-}
+// The first frame goes in strips, and the image's pages are put in place
+// after it (Show): a worker doing it now would take a processor from the
+// first frame's making.
+std::span<std::byte> ShmPresenter::FirstImage() { return {}; }
 
 void ShmPresenter::Show(const Frame& frame, std::span<const TRect> changed) {
     const FrameView view{frame.pixels, frame.pitchBytes};
@@ -147,8 +147,10 @@ void ShmPresenter::Show(const Frame& frame, std::span<const TRect> changed) {
             ConvertRect(FrameView{frame.Row(y), frame.pitchBytes}, ImageView{row, width_, 1, bytesPerPixel_},
                         TRect{0, 0, width_, 1});
         });
-        // Then the image, which later frames change in part and exposes send again.
-        AwaitPages();
+        // Then the image, which later frames change in part and exposes send
+        // again: its pages in place first, in far fewer faults than the
+        // conversion's writes would take.
+        PopulatePages(image.pixels, static_cast<size_t>(image.Pitch()) * static_cast<size_t>(height_));
         ConvertWhole(view, image);
         hasFrame_ = true;
         return;
