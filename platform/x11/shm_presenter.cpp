@@ -162,6 +162,9 @@ void ShmPresenter::Show(const Frame& frame, std::span<const TRect> changed) {
 }
 
 void ShmPresenter::PutInStrips(const std::function<void(int32_t, std::byte*)>& fillRow) {
+    // The strips land as one put would: no other client (a compositor, a
+    // program reading the screen) is served while part of them is there.
+    xcb_grab_server(connection_);
     for (int32_t top = 0; top < height_; top += stripRows_) {
         const int32_t rows = std::min(stripRows_, height_ - top);
         for (int32_t r = 0; r < rows; ++r) fillRow(top + r, strip_.data() + static_cast<ptrdiff_t>(r) * stripPitch_);
@@ -170,6 +173,7 @@ void ShmPresenter::PutInStrips(const std::function<void(int32_t, std::byte*)>& f
                       static_cast<uint32_t>(static_cast<ptrdiff_t>(rows) * stripPitch_),
                       reinterpret_cast<const uint8_t*>(strip_.data()));
     }
+    xcb_ungrab_server(connection_);
     xcb_flush(connection_);
 }
 
