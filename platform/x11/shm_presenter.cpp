@@ -85,9 +85,11 @@ bool ShmPresenter::Prepare(int32_t width, int32_t height) {
     unpainted_->Window();  // made by winId() if it was not there: its exposes are ours from now on
 
     // The window's depth and visual decide the pixel layout of the image.
-    const auto attributes =
-        Owned(xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window_), nullptr));
-    const auto geometry = Owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr));
+    // Both asked before either answer is awaited: one round trip, not two.
+    const xcb_get_window_attributes_cookie_t attributesAsked = xcb_get_window_attributes(connection_, window_);
+    const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(connection_, window_);
+    const auto attributes = Owned(xcb_get_window_attributes_reply(connection_, attributesAsked, nullptr));
+    const auto geometry = Owned(xcb_get_geometry_reply(connection_, geometryAsked, nullptr));
     const xcb_visualid_t visual = attributes ? attributes->visual : 0;
     depth_ = geometry ? geometry->depth : 0;
     const xcb_setup_t* setup = xcb_get_setup(connection_);
