@@ -126,7 +126,8 @@ bool ShmPresenter::Prepare(int32_t width, int32_t height) {
     // Rows of a put padded as the server's format for the depth has them.
     const int pad = ScanlinePad(setup, depth_);
     stripPitch_ = (static_cast<ptrdiff_t>(width) * bitsPerPixel + pad - 1) / pad * pad / 8;
-    const size_t longest = std::min(kStripBytes, static_cast<size_t>(xcb_get_maximum_request_length(connection_)) * 4 - 64);
+    const size_t requestBytes = static_cast<size_t>(xcb_get_maximum_request_length(connection_)) * 4;
+    const size_t longest = std::min(kStripBytes, requestBytes - 64);
     stripRows_ = static_cast<int32_t>(std::clamp<ptrdiff_t>(static_cast<ptrdiff_t>(longest) / stripPitch_, 1, height));
     strip_.assign(static_cast<size_t>(stripRows_) * static_cast<size_t>(stripPitch_), std::byte{0});
     return true;

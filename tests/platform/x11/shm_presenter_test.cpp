@@ -125,10 +125,12 @@ protected:
 // Where two pictures of `width` columns first differ, for a failure message
 // shorter than the pictures.
 std::string FirstDifference(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& expected, int32_t width) {
-    if (shown.size() != expected.size()) return "sizes " + std::to_string(shown.size()) + " and " + std::to_string(expected.size());
+    if (shown.size() != expected.size())
+        return "sizes " + std::to_string(shown.size()) + " and " + std::to_string(expected.size());
+    const auto columns = static_cast<size_t>(width);
     for (size_t i = 0; i < shown.size(); ++i)
         if (shown[i] != expected[i])
-            return "at (" + std::to_string(i % static_cast<size_t>(width)) + ", " + std::to_string(i / static_cast<size_t>(width)) +
+            return "at (" + std::to_string(i % columns) + ", " + std::to_string(i / columns) +
                    "): " + std::to_string(shown[i]) + " instead of " + std::to_string(expected[i]);
     return "none";
 }
