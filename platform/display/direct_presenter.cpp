@@ -15,7 +15,7 @@ void DirectPresenter::Expect(int32_t width, int32_t height) {
     if (failed_ || !widget_ || width <= 0 || height <= 0 || PreparedFor(width, height)) return;
     if (!Prepare(width, height)) return;  // the first frame finds out again and fails
     const std::span<std::byte> image = FirstImage();
-    populated_ = PopulateOnWorker(image.data(), image.size());
+    if (!image.empty()) populated_ = PopulateOnWorker(image.data(), image.size());
 }
 
 void DirectPresenter::Present(const Frame& frame, std::span<const TRect> changed) {
@@ -24,7 +24,6 @@ void DirectPresenter::Present(const Frame& frame, std::span<const TRect> changed
         failed_ = true;
         return;
     }
-    AwaitPages();  // the first frame finds the image's pages in place
     Show(frame, changed);
 }
 

@@ -3,9 +3,9 @@
 // through its display server (shared memory the server or compositor reads),
 // bypassing Qt's repaint path. What every such presenter does the same way
 // is here: getting ready at Expect, a worker putting the fresh image's pages
-// in place meanwhile (which the first frame waits for), and giving up for
-// good when the server will not take the image. The server's own part is
-// in Prepare and Show.
+// in place meanwhile (which Show waits for before it writes the image), and
+// giving up for good when the server will not take the image. The server's
+// own part is in Prepare and Show.
 //
 // A presenter that has Failed shows nothing more; QtFallback (qt_fallback.h)
 // then hands the frames to Qt's painting.
@@ -44,11 +44,14 @@ protected:
     // The image at this size, made anew where it is not there or no longer
     // fits the window; false where the server will not take it.
     [[nodiscard]] virtual bool Prepare(int32_t width, int32_t height) = 0;
-    // The memory the first frame after Prepare is written to.
+    // The memory the first frame after Prepare is written to, whose pages a
+    // worker puts in place meanwhile; empty where the first frame goes
+    // another way.
     virtual std::span<std::byte> FirstImage() = 0;
     // Shows `frame`, of which `changed` is new, in the prepared image.
     virtual void Show(const Frame& frame, std::span<const TRect> changed) = 0;
-    // Before the image's memory goes: the worker has done with it.
+    // Before the image is written to, and before its memory goes: the worker
+    // has done with it.
     void AwaitPages();
 
 private:

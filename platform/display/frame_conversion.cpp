@@ -46,8 +46,6 @@ void ConvertWhole(const FrameView& frame, const ImageView& image) {
     });
 }
 
-namespace {
-
 void PopulatePages(std::byte* memory, size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
     if (madvise(memory, bytes, MADV_POPULATE_WRITE) == 0) return;
@@ -56,8 +54,6 @@ void PopulatePages(std::byte* memory, size_t bytes) {
     const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     for (size_t at = 0; at < bytes; at += page) reinterpret_cast<volatile std::byte*>(memory)[at] = std::byte{0};
 }
-
-}  // namespace
 
 std::future<void> PopulateOnWorker(std::byte* memory, size_t bytes) {
     try {

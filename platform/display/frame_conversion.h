@@ -6,6 +6,7 @@
 //   ConvertRect(frame, image, r);      // only r, on this thread, allocating nothing
 //   ConvertWhole(frame, image);        // all of it, large frames shared with the workers
 //   std::future<void> f = PopulateOnWorker(memory, bytes);   // fresh memory's pages in place before the first write
+//   PopulatePages(memory, bytes);                             // the same on this thread
 
 #include <cstddef>
 #include <cstdint>
@@ -40,5 +41,7 @@ void ConvertWhole(const FrameView& frame, const ImageView& image);
 // future is ready. An empty future where no worker can be had: the first
 // write then puts the pages in place itself.
 [[nodiscard]] std::future<void> PopulateOnWorker(std::byte* memory, size_t bytes);
+// The same on this thread.
+void PopulatePages(std::byte* memory, size_t bytes);
 
 }  // namespace orrin

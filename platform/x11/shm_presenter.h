@@ -8,15 +8,19 @@
 // shared-memory image that persists between frames; the changed rectangles,
 // merged into a few, are sent with xcb_shm_put_image and flushed; the image
 // is converted into again only once the server has answered a request sent
-// after those puts, so it is never rewritten while the server reads it. Qt
-// keeps the window and its input but never paints it (UnpaintedWindow): an
-// expose sends the whole persistent image again, and the first thing on the
-// screen is the first frame.
+// after those puts, so it is never rewritten while the server reads it.
+// The whole window goes otherwise: in strips of rows with xcb_put_image,
+// through a small buffer, so that the first frame is on the screen before
+// the fresh image's pages are in place on either side (the image is filled
+// right after). Qt keeps the window and its input but never paints it
+// (UnpaintedWindow): an expose sends the whole persistent image again, and
+// the first thing on the screen is the first frame.
 // Where the shared image cannot be made (the server refuses the segment, a
 // visual other than 16 or 24/32-bit true colour) it fails, and Create's
 // QtFallback has Qt paint instead.
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +50,9 @@ private:
     void Release();
     void Send(std::span<const TRect> rects);
     void SendWhole();
+    // Puts the whole window over the connection, strip by strip, each row
+    // of the strip buffer filled by `fillRow(y, row)`.
+    void PutInStrips(const std::function<void(int32_t, std::byte*)>& fillRow);
     // Waits until the server has carried out the puts sent so far.
     void AwaitServer();
 
@@ -62,6 +69,9 @@ private:
     unsigned int fence_ = 0;  // sequence number of the request sent after the last puts
     bool fencePending_ = false;
     std::vector<TRect> merged_;
+    std::vector<std::byte> strip_;  // rows on their way to the server by PutInStrips
+    int32_t stripRows_ = 0;
+    ptrdiff_t stripPitch_ = 0;  // bytes, padded as the server wants rows of the depth
 };
 
 }  // namespace orrin

@@ -1,7 +1,8 @@
 // The MIT-SHM presenter on a real X server (run under a private Xvfb, with
 // Qt on xcb): it is made exactly where the server offers the extension, and
 // what it is handed lands on the window pixel for pixel, later frames only
-// inside the rectangles named as changed. Run on servers of 24 and 16 bits.
+// inside the rectangles named as changed, a whole window too large for one
+// request as well. Run on servers of 24 and 16 bits.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int32_t kW = 64;
 constexpr int32_t kH = 48;
-constexpr int32_t kPitch = 144;  // bytes: rows padded as a surface's are
 
 xcb_connection_t* QtConnection() {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -41,10 +41,20 @@ void Settle() {
     while (clock.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// An RGB565 frame with rows padded to kPitch.
+// An RGB565 frame with rows padded as a surface's are, filled with a pattern
+// in which neighbouring rows and columns differ.
 struct PaddedFrame {
-    std::vector<uint16_t> pixels = std::vector<uint16_t>(kPitch / 2 * kH);
-    uint16_t& At(int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * (kPitch / 2) + x]; }
+    PaddedFrame(int32_t w, int32_t h) : width(w), height(h), pixels(static_cast<size_t>(Stride()) * h) {
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) At(x, y) = static_cast<uint16_t>(x * 997 + y * 131 + 7);
+    }
+    int32_t Stride() const { return width + 8; }  // in pixels
+    uint16_t& At(int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * Stride() + x]; }
+    orrin::Frame View() const { return orrin::Frame{pixels.data(), width, height, Stride() * 2}; }
+
+    int32_t width;
+    int32_t height;
+    std::vector<uint16_t> pixels;
 };
 
 class ShmPresenterTest : public ::testing::Test {
@@ -57,7 +67,8 @@ protected:
         widget.setGeometry(0, 0, kW, kH);
     }
 
-    void Show() {
+    void Show(int32_t width = kW, int32_t height = kH) {
+        widget.setGeometry(0, 0, width, height);
         widget.show();
         QElapsedTimer clock;
         clock.start();
@@ -73,17 +84,20 @@ protected:
     }
 
     // What the window shows, as the server's pixel values.
-    std::vector<uint32_t> Shown() {
+    std::vector<uint32_t> Shown(int32_t width = kW, int32_t height = kH) {
         const auto window = static_cast<xcb_window_t>(widget.winId());
         auto image = Owned(xcb_get_image_reply(
-            connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, kW, kH, ~0u), nullptr));
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<uint16_t>(width),
+                          static_cast<uint16_t>(height), ~0u),
+            nullptr));
         std::vector<uint32_t> shown;
         if (!image) return shown;
         const uint8_t* data = xcb_get_image_data(image.get());
         const int bytes = image->depth == 16 ? 2 : 4;
-        const int rowBytes = xcb_get_image_data_length(image.get()) / kH;
-        for (int32_t y = 0; y < kH; ++y)
-            for (int32_t x = 0; x < kW; ++x) {
+        const int rowBytes = xcb_get_image_data_length(image.get()) / height;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
                 const uint8_t* p = data + y * rowBytes + x * bytes;
                 shown.push_back(bytes == 2 ? uint32_t{p[0]} | uint32_t{p[1]} << 8
                                            : (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16));
@@ -95,8 +109,8 @@ protected:
     std::vector<uint32_t> Expected(PaddedFrame& frame) {
         const bool sixteen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root_depth == 16;
         std::vector<uint32_t> expected;
-        for (int32_t y = 0; y < kH; ++y)
-            for (int32_t x = 0; x < kW; ++x) {
+        for (int32_t y = 0; y < frame.height; ++y)
+            for (int32_t x = 0; x < frame.width; ++x) {
                 uint32_t rgb = 0;
                 ExpandRow565ToRgb32(&frame.At(x, y), &rgb, 1);
                 expected.push_back(sixteen ? frame.At(x, y) : (rgb & 0xFFFFFF));
@@ -107,6 +121,19 @@ protected:
     xcb_connection_t* connection = nullptr;
     QWidget widget;
 };
+
+// Where two pictures of `width` columns first differ, for a failure message
+// shorter than the pictures.
+std::string FirstDifference(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& expected, int32_t width) {
+    if (shown.size() != expected.size())
+        return "sizes " + std::to_string(shown.size()) + " and " + std::to_string(expected.size());
+    const auto columns = static_cast<size_t>(width);
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i] != expected[i])
+            return "at (" + std::to_string(i % columns) + ", " + std::to_string(i / columns) +
+                   "): " + std::to_string(shown[i]) + " instead of " + std::to_string(expected[i]);
+    return "none";
+}
 
 TEST_F(ShmPresenterTest, IsMadeExactlyWhereTheServerOffersMitShm) {
     const char* expected = std::getenv("ORRIN_TEST_SERVER_SHM");
@@ -119,10 +146,8 @@ TEST_F(ShmPresenterTest, FramesLandOnTheWindowOnlyWhereTheyChanged) {
     auto presenter = ShmPresenter::CreateDirect(&widget);
     ASSERT_TRUE(presenter);
     Show();
-    PaddedFrame frame;
-    for (int32_t y = 0; y < kH; ++y)
-        for (int32_t x = 0; x < kW; ++x) frame.At(x, y) = static_cast<uint16_t>(x * 997 + y * 131 + 7);
-    presenter->PresentWhole(orrin::Frame{frame.pixels.data(), kW, kH, kPitch});
+    PaddedFrame frame(kW, kH);
+    presenter->PresentWhole(frame.View());
     EXPECT_TRUE(presenter->HasFrame());
     EXPECT_EQ(Shown(), Expected(frame)) << "the first frame is shown whole";
 
@@ -135,7 +160,7 @@ TEST_F(ShmPresenterTest, FramesLandOnTheWindowOnlyWhereTheyChanged) {
     PaddedFrame seen = frame;
     for (int32_t y = changed.top; y < changed.bottom; ++y)
         for (int32_t x = changed.left; x < changed.right; ++x) seen.At(x, y) = next.At(x, y);
-    presenter->Present(orrin::Frame{next.pixels.data(), kW, kH, kPitch}, std::span<const TRect>(&changed, 1));
+    presenter->Present(next.View(), std::span<const TRect>(&changed, 1));
     EXPECT_EQ(Shown(), Expected(seen));
 
     // Uncovered again (an expose), the window gets the whole image back.
@@ -143,6 +168,24 @@ TEST_F(ShmPresenterTest, FramesLandOnTheWindowOnlyWhereTheyChanged) {
     Settle();
     Show();
     EXPECT_EQ(Shown(), Expected(seen));
+}
+
+// A window too large for one request goes in several, the last one shorter;
+// its width is odd, so that a 16-bit server wants its rows padded.
+TEST_F(ShmPresenterTest, AWholeWindowInManyRequestsLandsWhole) {
+    constexpr int32_t kWide = 633;
+    constexpr int32_t kTall = 479;
+    auto presenter = ShmPresenter::CreateDirect(&widget);
+    ASSERT_TRUE(presenter);
+    Show(kWide, kTall);
+    PaddedFrame frame(kWide, kTall);
+    presenter->PresentWhole(frame.View());
+    const std::vector<uint32_t> expected = Expected(frame);
+    EXPECT_EQ(FirstDifference(Shown(kWide, kTall), expected, kWide), "none") << "the first frame";
+    widget.hide();
+    Settle();
+    Show(kWide, kTall);
+    EXPECT_EQ(FirstDifference(Shown(kWide, kTall), expected, kWide), "none") << "after an expose";
 }
 
 }  // namespace
