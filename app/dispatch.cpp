@@ -11,8 +11,10 @@
 #include "app/command_line.h"
 #include "app/information.h"
 #include "app/window_system_choice.h"
+#include "platform/core/environment.h"
 #include "platform/core/exception.h"
 #include "platform/forms/application.h"
+#include "platform/forms/session_bus.h"
 #include "platform/windowing/display_loss_guard.h"
 #include "platform/windowing/window_system.h"
 #include "saver/Main.h"
@@ -35,7 +37,9 @@ int RunOrrin(int& argc, char** argv) {
         const WindowSystemRequest request = RequestWindowSystem(line, surroundings);
         if (!QCoreApplication::instance() && !request.reachable)
             throw Exception(QT_TRANSLATE_NOOP("orrin", "ディスプレイを開けません"));
-        if (!request.qtPlatform.empty()) setenv("QT_QPA_PLATFORM", request.qtPlatform.c_str(), 1);
+        // Every write of the environment before the first thread (the decoding) starts.
+        if (!request.qtPlatform.empty()) (void)SetEnvironment("QT_QPA_PLATFORM", request.qtPlatform.c_str());
+        if (!QCoreApplication::instance()) KeepFromLaunchingSessionBus();
         if (line.mode != Mode::Settings) DecodeFirstPictureAhead();  // while the window system starts
         {
             // Until the backend has taken over the display server's going away.

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/core/environment.h"
+
 namespace orrin {
 namespace {
 
@@ -26,7 +28,7 @@ void KeepFromLaunchingSessionBus() {
     if ((address && *address) || HasUserBusSocket()) return;
     // An address of no known kind: connecting fails at once, quietly, and
     // nothing is started.
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    (void)SetEnvironment("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 }  // namespace orrin

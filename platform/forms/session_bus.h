@@ -8,7 +8,8 @@
 
 namespace orrin {
 
-// Call before the QApplication exists.
+// Call before the QApplication exists and before any thread starts (it may
+// write the environment); once more is harmless.
 void KeepFromLaunchingSessionBus();
 
 }  // namespace orrin

@@ -4,6 +4,8 @@
 #include <exception>
 #include <memory>
 
+#include "platform/core/environment.h"
+
 namespace orrin {
 namespace {
 
@@ -44,6 +46,7 @@ struct LoopState {
 }  // namespace
 
 WorkerPool::WorkerPool(int32_t threads) {
+    CloseEnvironmentToWrites();
     if (threads < 1) threads = 1;
     threads_.reserve(static_cast<size_t>(threads));
     for (int32_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
