@@ -24,6 +24,7 @@ void DirectPresenter::Present(const Frame& frame, std::span<const TRect> changed
         failed_ = true;
         return;
     }
+    AwaitPages();  // the image's pages are in place before the frame is written to them
     Show(frame, changed);
 }
 

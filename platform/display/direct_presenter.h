@@ -3,9 +3,9 @@
 // through its display server (shared memory the server or compositor reads),
 // bypassing Qt's repaint path. What every such presenter does the same way
 // is here: getting ready at Expect, a worker putting the fresh image's pages
-// in place meanwhile (which Show waits for before it writes the image), and
-// giving up for good when the server will not take the image. The server's
-// own part is in Prepare and Show.
+// in place meanwhile (which every frame waits for before Show writes the
+// image), and giving up for good when the server will not take the image.
+// The server's own part is in Prepare and Show.
 //
 // A presenter that has Failed shows nothing more; QtFallback (qt_fallback.h)
 // then hands the frames to Qt's painting.
@@ -50,8 +50,7 @@ protected:
     virtual std::span<std::byte> FirstImage() = 0;
     // Shows `frame`, of which `changed` is new, in the prepared image.
     virtual void Show(const Frame& frame, std::span<const TRect> changed) = 0;
-    // Before the image is written to, and before its memory goes: the worker
-    // has done with it.
+    // Before the image's memory goes: the worker has done with it.
     void AwaitPages();
 
 private:

@@ -185,7 +185,6 @@ int WaylandPresenter::FreeBuffer() {
 }
 
 void WaylandPresenter::Show(const Frame& frame, std::span<const TRect> changed) {
-    AwaitPages();  // the buffers' pages are in place before the first frame is written to them
     const TRect whole = frame.Whole();
     if (!hasFrame_) changed = std::span<const TRect>(&whole, 1);
     stale_.FrameChanged(changed);
