@@ -127,16 +127,14 @@ void PointerButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32
     auto* seat = static_cast<Seat*>(data);
     if (state == WL_POINTER_BUTTON_STATE_PRESSED && !seat->pointerOn.empty() && seat->owner->OnButton) seat->owner->OnButton();
 }
-void PointerAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
-void PointerFrame(void*, wl_pointer*) {}
-void PointerAxisSource(void*, wl_pointer*, uint32_t) {}
-void PointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
-void PointerAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
-void PointerAxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
-constexpr wl_pointer_listener kPointerListener{&PointerEnter,      &PointerLeave,    &PointerMotion,
-                                               &PointerButton,     &PointerAxis,     &PointerFrame,
-                                               &PointerAxisSource, &PointerAxisStop, &PointerAxisDiscrete,
-                                               &PointerAxisValue120};
+constexpr wl_pointer_listener kPointerListener = [] {
+    wl_pointer_listener listener = IgnoredPointerEvents();
+    listener.enter = &PointerEnter;
+    listener.leave = &PointerLeave;
+    listener.motion = &PointerMotion;
+    listener.button = &PointerButton;
+    return listener;
+}();
 
 void KeyboardKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
 void KeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {

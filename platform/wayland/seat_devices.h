@@ -20,6 +20,28 @@
 
 namespace orrin {
 
+namespace ignored {
+inline void Enter(void*, wl_pointer*, uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t) {}
+inline void Leave(void*, wl_pointer*, uint32_t, wl_surface*) {}
+inline void Motion(void*, wl_pointer*, uint32_t, wl_fixed_t, wl_fixed_t) {}
+inline void Button(void*, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t) {}
+inline void Axis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
+inline void Frame(void*, wl_pointer*) {}
+inline void AxisSource(void*, wl_pointer*, uint32_t) {}
+inline void AxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
+inline void AxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
+inline void AxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
+}  // namespace ignored
+
+// A pointer listener that takes every event of SeatDevices::kVersion (and
+// one more) and does nothing with it: a holder sets the handlers it needs.
+constexpr wl_pointer_listener IgnoredPointerEvents() {
+    return wl_pointer_listener{&ignored::Enter,      &ignored::Leave,    &ignored::Motion,
+                               &ignored::Button,     &ignored::Axis,     &ignored::Frame,
+                               &ignored::AxisSource, &ignored::AxisStop, &ignored::AxisDiscrete,
+                               &ignored::AxisValue120};
+}
+
 class SeatDevices {
 public:
     struct Listeners {

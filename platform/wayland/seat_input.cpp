@@ -29,20 +29,7 @@ struct SeatInput::Seat {
 namespace {
 
 // The pointer's own events are Qt's business; ours only carries relative motion.
-void PointerEnter(void*, wl_pointer*, uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t) {}
-void PointerLeave(void*, wl_pointer*, uint32_t, wl_surface*) {}
-void PointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t, wl_fixed_t) {}
-void PointerButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t) {}
-void PointerAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
-void PointerFrame(void*, wl_pointer*) {}
-void PointerAxisSource(void*, wl_pointer*, uint32_t) {}
-void PointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
-void PointerAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
-void PointerAxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
-constexpr wl_pointer_listener kPointerListener{&PointerEnter,      &PointerLeave,    &PointerMotion,
-                                               &PointerButton,     &PointerAxis,     &PointerFrame,
-                                               &PointerAxisSource, &PointerAxisStop, &PointerAxisDiscrete,
-                                               &PointerAxisValue120};
+constexpr wl_pointer_listener kPointerListener = IgnoredPointerEvents();
 void OnRelativeMotion(void* data, zwp_relative_pointer_v1*, uint32_t, uint32_t, wl_fixed_t dx, wl_fixed_t dy,
                       wl_fixed_t, wl_fixed_t) {
     auto* travel = static_cast<SeatInput::Travel*>(data);
