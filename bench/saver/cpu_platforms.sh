@@ -7,6 +7,9 @@
 #   weston, mutter, gnome-shell, kwin, sway
 #                each compositor headless with software rendering, Orrin as
 #                its Wayland client
+#   kwin-nested  KWin as a window of a headless sway: its virtual backend
+#                (kwin) repaints the whole output at every frame, this one
+#                only what changed, as on a real screen (kwin_repaints.sh)
 #
 #   bench/saver/cpu_platforms.sh path/to/orrin [seconds=20] [[NAME=]path/to/another/orrin...]
 #   COMPOSITORS="sway kwin" bench/saver/cpu_platforms.sh ...   # only these compositors, no X11 runs
@@ -100,7 +103,7 @@ echo
 echo "natively; compositor above its idle share (idle in brackets); compositor memory before -> after ${seconds} s:"
 # Each program on a compositor of its own: what one left behind (memory a
 # compositor keeps) would weigh on the next one's figures.
-for compositor in ${COMPOSITORS:-weston mutter gnome-shell kwin sway}; do
+for compositor in ${COMPOSITORS:-weston mutter gnome-shell kwin kwin-nested sway}; do
     for i in "${!programs[@]}"; do
         start_compositor "$compositor"
         sleep 3  # its own start

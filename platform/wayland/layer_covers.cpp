@@ -8,6 +8,7 @@
 
 #include "layer-shell-unstable-v1-client-protocol.h"
 #include "platform/core/clock.h"
+#include "platform/wayland/seat_devices.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace orrin {
@@ -23,7 +24,6 @@ constexpr uint32_t kOpaqueBlack = 0xff000000u;
 constexpr uint32_t kCompositorVersion = 4;  // buffer scale, buffer damage
 constexpr uint32_t kOutputVersion = 4;      // its name
 constexpr uint32_t kXdgOutputVersion = 3;
-constexpr uint32_t kSeatVersion = 5;
 
 uint32_t Lower(uint32_t offered, uint32_t ours) { return offered < ours ? offered : ours; }
 
@@ -61,34 +61,12 @@ struct LayerCovers::Output {
     }
 };
 
+// What the covers know of a seat: where its pointer and keyboard are.
 struct LayerCovers::Seat {
     LayerCovers* owner = nullptr;
-    uint32_t global = 0;
-    wl_seat* seat = nullptr;
-    wl_pointer* pointer = nullptr;
-    wl_keyboard* keyboard = nullptr;
     std::string pointerOn;  // the output whose cover the pointer is over
     bool keyboardOnCover = false;
-
-    ~Seat() {
-        DropPointer();
-        DropKeyboard();
-        if (seat != nullptr) wl_seat_destroy(seat);
-    }
-    void DropPointer() {
-        if (pointer == nullptr) return;
-        if (wl_pointer_get_version(pointer) >= WL_POINTER_RELEASE_SINCE_VERSION) wl_pointer_release(pointer);
-        else wl_pointer_destroy(pointer);
-        pointer = nullptr;
-        pointerOn.clear();
-    }
-    void DropKeyboard() {
-        if (keyboard == nullptr) return;
-        if (wl_keyboard_get_version(keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) wl_keyboard_release(keyboard);
-        else wl_keyboard_destroy(keyboard);
-        keyboard = nullptr;
-        keyboardOnCover = false;
-    }
+    std::unique_ptr<SeatDevices> devices;
 };
 
 namespace {
@@ -149,16 +127,14 @@ void PointerButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32
     auto* seat = static_cast<Seat*>(data);
     if (state == WL_POINTER_BUTTON_STATE_PRESSED && !seat->pointerOn.empty() && seat->owner->OnButton) seat->owner->OnButton();
 }
-void PointerAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
-void PointerFrame(void*, wl_pointer*) {}
-void PointerAxisSource(void*, wl_pointer*, uint32_t) {}
-void PointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
-void PointerAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
-void PointerAxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
-constexpr wl_pointer_listener kPointerListener{&PointerEnter,      &PointerLeave,    &PointerMotion,
-                                               &PointerButton,     &PointerAxis,     &PointerFrame,
-                                               &PointerAxisSource, &PointerAxisStop, &PointerAxisDiscrete,
-                                               &PointerAxisValue120};
+constexpr wl_pointer_listener kPointerListener = [] {
+    wl_pointer_listener listener = IgnoredPointerEvents();
+    listener.enter = &PointerEnter;
+    listener.leave = &PointerLeave;
+    listener.motion = &PointerMotion;
+    listener.button = &PointerButton;
+    return listener;
+}();
 
 void KeyboardKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
 void KeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
@@ -179,29 +155,6 @@ void KeyboardModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32
 void KeyboardRepeat(void*, wl_keyboard*, int32_t, int32_t) {}
 constexpr wl_keyboard_listener kKeyboardListener{&KeyboardKeymap, &KeyboardEnter,     &KeyboardLeave,
                                                  &KeyboardKey,    &KeyboardModifiers, &KeyboardRepeat};
-
-void SeatCapabilities(void* data, wl_seat*, uint32_t capabilities) {
-    auto* seat = static_cast<Seat*>(data);
-    if ((capabilities & WL_SEAT_CAPABILITY_POINTER) != 0) {
-        if (seat->pointer == nullptr) {
-            seat->pointer = wl_seat_get_pointer(seat->seat);
-            wl_pointer_add_listener(seat->pointer, &kPointerListener, seat);
-        }
-    } else {
-        seat->DropPointer();
-    }
-    if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0) {
-        if (seat->keyboard == nullptr) {
-            seat->keyboard = wl_seat_get_keyboard(seat->seat);
-            wl_keyboard_add_listener(seat->keyboard, &kKeyboardListener, seat);
-        }
-    } else if (seat->keyboard != nullptr) {
-        seat->owner->KeyboardGone();
-        seat->DropKeyboard();
-    }
-}
-void SeatName(void*, wl_seat*, const char*) {}
-constexpr wl_seat_listener kSeatListener{&SeatCapabilities, &SeatName};
 
 }  // namespace
 
@@ -264,9 +217,16 @@ void LayerCovers::OnGlobal(void* data, wl_registry* registry, uint32_t name, con
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
         auto seat = std::make_unique<Seat>();
         seat->owner = self;
-        seat->global = name;
-        seat->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, Lower(version, kSeatVersion)));
-        wl_seat_add_listener(seat->seat, &kSeatListener, seat.get());
+        Seat* made = seat.get();
+        SeatDevices::Listeners listeners{&kPointerListener, &kKeyboardListener, made, {}, {}};
+        listeners.pointerChanged = [made](wl_pointer* pointer) {
+            if (pointer == nullptr) made->pointerOn.clear();
+        };
+        listeners.keyboardGone = [made] {
+            made->keyboardOnCover = false;
+            made->owner->KeyboardGone();
+        };
+        seat->devices = std::make_unique<SeatDevices>(registry, name, version, std::move(listeners));
         self->seats_.push_back(std::move(seat));
     } else if (!self->compositor_ && std::strcmp(interface, wl_compositor_interface.name) == 0) {
         self->compositor_.reset(static_cast<wl_compositor*>(
@@ -297,7 +257,7 @@ void LayerCovers::OnGlobalRemove(void* data, wl_registry*, uint32_t name) {
         self->CoverGone();
     }
     auto& seats = self->seats_;
-    seats.erase(std::remove_if(seats.begin(), seats.end(), [name](const auto& s) { return s->global == name; }), seats.end());
+    seats.erase(std::remove_if(seats.begin(), seats.end(), [name](const auto& s) { return s->devices->Global() == name; }), seats.end());
 }
 
 void LayerCovers::Cover(Output& output) {

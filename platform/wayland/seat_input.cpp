@@ -1,49 +1,35 @@
 #include "platform/wayland/seat_input.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/core/clock.h"
+#include "platform/wayland/seat_devices.h"
 #include "relative-pointer-unstable-v1-client-protocol.h"
 
 namespace orrin {
 
+namespace {
+
+void DestroyRelative(zwp_relative_pointer_v1* relative) { zwp_relative_pointer_v1_destroy(relative); }
+using RelativePointer = WlOwned<zwp_relative_pointer_v1, &DestroyRelative>;
+
+}  // namespace
+
+// A seat and the relative pointer made from its pointer, while it has one.
 struct SeatInput::Seat {
     SeatInput* owner = nullptr;
-    uint32_t name = 0;
-    wl_seat* seat = nullptr;
     wl_pointer* pointer = nullptr;
-    zwp_relative_pointer_v1* relative = nullptr;
-    bool keyboard = false;
+    RelativePointer relative;
+    std::unique_ptr<SeatDevices> devices;  // last: its pointer's end clears `relative` first
 
-    ~Seat() {
-        if (relative != nullptr) zwp_relative_pointer_v1_destroy(relative);
-        if (pointer != nullptr) wl_pointer_destroy(pointer);  // release needs version 3
-        if (seat != nullptr) wl_seat_destroy(seat);
-    }
     void Follow();
 };
 
 namespace {
 
 // The pointer's own events are Qt's business; ours only carries relative motion.
-void PointerEnter(void*, wl_pointer*, uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t) {}
-void PointerLeave(void*, wl_pointer*, uint32_t, wl_surface*) {}
-void PointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t, wl_fixed_t) {}
-void PointerButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t) {}
-void PointerAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
-void PointerFrame(void*, wl_pointer*) {}
-void PointerAxisSource(void*, wl_pointer*, uint32_t) {}
-void PointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
-void PointerAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
-void PointerAxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
-constexpr wl_pointer_listener kPointerListener{&PointerEnter,      &PointerLeave,    &PointerMotion,
-                                               &PointerButton,     &PointerAxis,     &PointerFrame,
-                                               &PointerAxisSource, &PointerAxisStop, &PointerAxisDiscrete,
-                                               &PointerAxisValue120};
-// The seat's events up to its pointer's axis_discrete; the listener above
-// covers those and one more.
-constexpr uint32_t kSeatVersion = 5;
-
+constexpr wl_pointer_listener kPointerListener = IgnoredPointerEvents();
 void OnRelativeMotion(void* data, zwp_relative_pointer_v1*, uint32_t, uint32_t, wl_fixed_t dx, wl_fixed_t dy,
                       wl_fixed_t, wl_fixed_t) {
     auto* travel = static_cast<SeatInput::Travel*>(data);
@@ -51,12 +37,6 @@ void OnRelativeMotion(void* data, zwp_relative_pointer_v1*, uint32_t, uint32_t, 
     travel->dy += wl_fixed_to_double(dy);
 }
 constexpr zwp_relative_pointer_v1_listener kRelativeListener{&OnRelativeMotion};
-
-void OnCapabilities(void* data, wl_seat*, uint32_t capabilities);
-void OnSeatName(void*, wl_seat*, const char*) {}
-constexpr wl_seat_listener kSeatListener{&OnCapabilities, &OnSeatName};
-
-void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 
 }  // namespace
 
@@ -68,7 +48,7 @@ SeatInput::SeatInput(wl_display* display)
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(onQueue_.get()), queue_.get());
     registry_.reset(wl_display_get_registry(onQueue_.get()));
     if (!registry_) return;
-    static constexpr wl_registry_listener kRegistryListener{&SeatInput::OnGlobal, &OnGlobalRemove};
+    static constexpr wl_registry_listener kRegistryListener{&SeatInput::OnGlobal, &SeatInput::OnGlobalRemove};
     wl_registry_add_listener(registry_.get(), &kRegistryListener, this);
     // The seats now, and what they can do, before the first question.
     wl_display_roundtrip_queue(display, queue_.get());
@@ -87,10 +67,17 @@ void SeatInput::OnGlobal(void* data, wl_registry* registry, uint32_t name, const
     if (std::strcmp(interface, wl_seat_interface.name) == 0) {
         auto seat = std::make_unique<Seat>();
         seat->owner = self;
-        seat->name = name;
-        seat->seat = static_cast<wl_seat*>(
-            wl_registry_bind(registry, name, &wl_seat_interface, version < kSeatVersion ? version : kSeatVersion));
-        wl_seat_add_listener(seat->seat, &kSeatListener, seat.get());
+        Seat* made = seat.get();
+        // The pointer only for its relative motion; no keyboard: the seat's
+        // capabilities tell when one goes.
+        SeatDevices::Listeners listeners{&kPointerListener, nullptr, made, {}, {}};
+        listeners.pointerChanged = [made](wl_pointer* pointer) {
+            made->relative.reset();
+            made->pointer = pointer;
+            made->Follow();
+        };
+        listeners.keyboardGone = [self] { self->KeyboardGone(); };
+        seat->devices = std::make_unique<SeatDevices>(registry, name, version, std::move(listeners));
         self->seats_.push_back(std::move(seat));
     } else if (self->relative_ == nullptr && std::strcmp(interface, zwp_relative_pointer_manager_v1_interface.name) == 0) {
         self->relative_ = static_cast<zwp_relative_pointer_manager_v1*>(
@@ -99,33 +86,16 @@ void SeatInput::OnGlobal(void* data, wl_registry* registry, uint32_t name, const
     }
 }
 
-namespace {
-
-void OnCapabilities(void* data, wl_seat*, uint32_t capabilities) {
-    auto* seat = static_cast<SeatInput::Seat*>(data);
-    const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
-    if (seat->keyboard && !keyboard) seat->owner->KeyboardGone();
-    seat->keyboard = keyboard;
-    if ((capabilities & WL_SEAT_CAPABILITY_POINTER) != 0) {
-        if (seat->pointer == nullptr) {
-            seat->pointer = wl_seat_get_pointer(seat->seat);
-            wl_pointer_add_listener(seat->pointer, &kPointerListener, seat);
-        }
-    } else if (seat->pointer != nullptr) {
-        if (seat->relative != nullptr) zwp_relative_pointer_v1_destroy(seat->relative);
-        seat->relative = nullptr;
-        wl_pointer_destroy(seat->pointer);
-        seat->pointer = nullptr;
-    }
-    seat->Follow();
+void SeatInput::OnGlobalRemove(void* data, wl_registry*, uint32_t name) {
+    auto& seats = static_cast<SeatInput*>(data)->seats_;
+    seats.erase(std::remove_if(seats.begin(), seats.end(), [name](const auto& s) { return s->devices->Global() == name; }),
+                seats.end());
 }
 
-}  // namespace
-
 void SeatInput::Seat::Follow() {
-    if (pointer == nullptr || relative != nullptr || owner->relative_ == nullptr) return;
-    relative = zwp_relative_pointer_manager_v1_get_relative_pointer(owner->relative_, pointer);
-    zwp_relative_pointer_v1_add_listener(relative, &kRelativeListener, &owner->travelled_);
+    if (pointer == nullptr || relative || owner->relative_ == nullptr) return;
+    relative.reset(zwp_relative_pointer_manager_v1_get_relative_pointer(owner->relative_, pointer));
+    zwp_relative_pointer_v1_add_listener(relative.get(), &kRelativeListener, &owner->travelled_);
 }
 
 void SeatInput::KeyboardGone() {
@@ -140,7 +110,7 @@ void SeatInput::Pump() {
 bool SeatInput::HasTravel() {
     Pump();
     for (const auto& seat : seats_)
-        if (seat->relative != nullptr) return true;
+        if (seat->relative) return true;
     return false;
 }
 

@@ -49,6 +49,7 @@ public:
 private:
     void Pump();
     static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
+    static void OnGlobalRemove(void* data, wl_registry* registry, uint32_t name);
 
     wl_display* display_;
     WlEventQueue queue_;

@@ -33,7 +33,20 @@ inline void DestroyCompositor(wl_compositor* compositor) { wl_compositor_destroy
 inline void DestroyRegion(wl_region* region) { wl_region_destroy(region); }
 inline void DestroyCallback(wl_callback* callback) { wl_callback_destroy(callback); }
 inline void DestroySurfaceWrapper(wl_surface* wrapper) { wl_proxy_wrapper_destroy(wrapper); }
-inline void DestroySeat(wl_seat* seat) { wl_seat_destroy(seat); }
+// Seats and their devices are released where the bound version has the
+// request, so the compositor forgets them too; before, the proxy just goes.
+inline void ReleaseSeat(wl_seat* seat) {
+    if (wl_seat_get_version(seat) >= WL_SEAT_RELEASE_SINCE_VERSION) wl_seat_release(seat);
+    else wl_seat_destroy(seat);
+}
+inline void ReleasePointer(wl_pointer* pointer) {
+    if (wl_pointer_get_version(pointer) >= WL_POINTER_RELEASE_SINCE_VERSION) wl_pointer_release(pointer);
+    else wl_pointer_destroy(pointer);
+}
+inline void ReleaseKeyboard(wl_keyboard* keyboard) {
+    if (wl_keyboard_get_version(keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) wl_keyboard_release(keyboard);
+    else wl_keyboard_destroy(keyboard);
+}
 inline void DisconnectDisplay(wl_display* display) { wl_display_disconnect(display); }
 
 using WlEventQueue = WlOwned<wl_event_queue, &DestroyQueue>;
@@ -50,8 +63,9 @@ using WlSurfaceWrapper = WlOwned<wl_surface, &DestroySurfaceWrapper>;
 // A wl_display proxy wrapper: the objects made through it send their events
 // to the wrapper's queue instead of the connection's default one.
 using WlDisplayWrapper = WlOwned<wl_display, &DestroyDisplayWrapper>;
-// A seat bound from the registry (version 1: release needs version 5).
-using WlSeat = WlOwned<wl_seat, &DestroySeat>;
+using WlSeat = WlOwned<wl_seat, &ReleaseSeat>;
+using WlPointer = WlOwned<wl_pointer, &ReleasePointer>;
+using WlKeyboard = WlOwned<wl_keyboard, &ReleaseKeyboard>;
 // A connection of our own, as made by wl_display_connect: it must outlive
 // every object made through it.
 using WlConnection = WlOwned<wl_display, &DisconnectDisplay>;

@@ -4,7 +4,7 @@
 # compositor lets a client in) to type and move the pointer:
 #
 #   source compositors_lib.sh
-#   start_compositor weston|weston-x11|mutter|gnome-shell|kwin|sway
+#   start_compositor weston|weston-x11|mutter|gnome-shell|kwin|kwin-nested|sway
 #   as_user "$BIN/orrin" /s &      # a client of it
 #   screenshot FILE; input_key; input_move DX DY
 #   stop_compositor                # it, its message buses and input helpers
@@ -95,6 +95,7 @@ start_compositor() {
     mutter) start_mutter; HAS_SCREENSHOT=no ;;
     gnome-shell) start_gnome_shell ;;
     kwin) start_kwin; HAS_LAYER_SHELL=yes ;;
+    kwin-nested) start_kwin_nested; HAS_INPUT=no HAS_LAYER_SHELL=yes ;;
     sway) start_sway; COMPOSITOR_PID=$SWAY_PID HAS_LAYER_SHELL=yes ;;
     *) fail "no compositor called $1" ;;
     esac
@@ -159,6 +160,21 @@ start_kwin() {
     launch "$WORK/kwin.log" "$BIN/kwin_wayland" --virtual --width 1920 --height 1080 --socket "$SOCKET" --no-lockscreen
     EXTRA_ENV=()
 }
+# KWin as a window of a headless sway (its Wayland backend), drawing with
+# QPainter: unlike its virtual backend, which repaints its whole output at
+# every frame, this one repaints what changed, as its backend on a real
+# screen does.
+start_kwin_nested() {
+    start_sway
+    local host=$WAYLAND_DISPLAY
+    unset WAYLAND_DISPLAY
+    start_bus session-bus; SESSION_BUS=$BUS
+    [ -x "$BIN/kwin_wayland" ] || install_program "$(command -v kwin_wayland)"
+    EXTRA_ENV=(KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_COMPOSE=Q WAYLAND_DISPLAY="$host")
+    launch "$WORK/kwin.log" "$BIN/kwin_wayland" --wayland-display "$host" --width 1920 --height 1080 --socket "$SOCKET" \
+        --no-lockscreen
+    EXTRA_ENV=()
+}
 
 # screenshot FILE: what the compositor shows.
 screenshot() {
@@ -172,7 +188,7 @@ screenshot() {
     gnome-shell)
         as_session gdbus call --session -d org.gnome.Shell.Screenshot -o /org/gnome/Shell/Screenshot \
             -m org.gnome.Shell.Screenshot.Screenshot false false "$RUN/shot.png" >/dev/null 2>&1 && cp "$RUN/shot.png" "$1" ;;
-    kwin) as_session /usr/bin/python3 "$SCRIPTED_DIR/compositor_dbus.py" kwin-screenshot "$RUN/shot.png" && cp "$RUN/shot.png" "$1" ;;
+    kwin | kwin-nested) as_session /usr/bin/python3 "$SCRIPTED_DIR/compositor_dbus.py" kwin-screenshot "$RUN/shot.png" && cp "$RUN/shot.png" "$1" ;;
     sway) as_user grim "$RUN/shot.png" && cp "$RUN/shot.png" "$1" ;;
     *) fail "$COMPOSITOR has no way to photograph its screen" ;;
     esac
@@ -248,6 +264,7 @@ stop_compositor() {
         wait "$pid" 2>/dev/null || true
     done
     OWN_PIDS=()
+    if [ "${COMPOSITOR:-}" = kwin-nested ]; then stop_sway; fi  # its host, once it is gone
     if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=""; fi
     unset WAYLAND_DISPLAY
 }
