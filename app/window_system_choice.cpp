@@ -51,7 +51,8 @@ std::vector<int> ServerWatches::Sockets() const {
 
 ServerWatches WatchServers(const CommandLine& line, const Surroundings& s, const WindowSystemRequest& request) {
     // The platforms Qt will try: the user's, ours, or (neither) its own choice among all.
-    const std::string_view platforms = Set(s.qtPlatform) ? s.qtPlatform : request.qtPlatform;
+    const std::string_view platforms =
+        Set(s.qtPlatform) ? std::string_view(s.qtPlatform) : std::string_view(request.qtPlatform);
     const auto mayTry = [platforms](std::string_view name) {
         return platforms.empty() || platforms.find(name) != std::string_view::npos;
     };
