@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <exception>
+#include <latch>
 #include <memory>
+
+#include <unistd.h>
 
 #include "platform/core/environment.h"
 
@@ -49,7 +52,15 @@ WorkerPool::WorkerPool(int32_t threads) {
     CloseEnvironmentToWrites();
     if (threads < 1) threads = 1;
     threads_.reserve(static_cast<size_t>(threads));
-    for (int32_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+    ids_.resize(static_cast<size_t>(threads));
+    std::latch known(threads);
+    for (int32_t i = 0; i < threads; ++i)
+        threads_.emplace_back([this, i, &known] {
+            ids_[static_cast<size_t>(i)] = gettid();
+            known.count_down();
+            Run();
+        });
+    known.wait();
 }
 
 WorkerPool::~WorkerPool() {

@@ -17,6 +17,8 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <sys/types.h>
+
 #include <thread>
 #include <vector>
 
@@ -43,6 +45,9 @@ public:
     // True on a thread of any WorkerPool.
     static bool OnWorker();
 
+    // The kernel's ids of the workers, for placing them on cores.
+    [[nodiscard]] const std::vector<pid_t>& ThreadIds() const { return ids_; }
+
 private:
     void Run();
 
@@ -51,6 +56,7 @@ private:
     std::deque<std::packaged_task<void()>> queue_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
+    std::vector<pid_t> ids_;
 };
 
 // The program's pool: one worker per core (at least one), made on first use.

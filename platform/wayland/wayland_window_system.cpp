@@ -5,6 +5,7 @@
 #include "platform/wayland/connection_loss.h"
 #include "platform/wayland/wayland_handles.h"
 #include "platform/wayland/wayland_seat.h"
+#include "platform/threads/display_threads.h"
 
 namespace orrin {
 namespace {
@@ -24,7 +25,12 @@ std::unique_ptr<ServerWatch> WatchWaylandServer() {
     return std::make_unique<WaylandServerWatch>(WlConnection(wl_display_connect(nullptr)));
 }
 
-void WaylandWindowSystem::Started() { EndWithStatusZeroWhenTheCompositorGoes(); }
+void WaylandWindowSystem::Started() {
+    EndWithStatusZeroWhenTheCompositorGoes();
+    // Every message of the compositor wakes Qt's two reader threads and then
+    // this one: apart, a frame cost several times as much (weston).
+    KeepDisplayThreadsOnOneCore();
+}
 
 Presenter* WaylandWindowSystem::NewPresenter(QWidget* widget, FramePath path) {
     if (path != FramePath::Direct) return nullptr;
