@@ -20,8 +20,9 @@
 # core (read from /proc/PID/stat after a settling time); the compositor's
 # share is given above what it spends with nothing on the screen, measured as
 # long beforehand; its memory is its resident size before and after the span.
-# Where a compositor can switch its output off (sway, mutter, gnome-shell),
-# the saver is measured once more while it is off: it should draw nothing.
+# Where a compositor can switch its output off (sway, mutter, gnome-shell;
+# weston when it goes idle), the saver is measured once more while it is
+# off: it should draw nothing.
 # The compositors refuse to run as root; as in the scripted tests they run as
 # an unprivileged user of their own (made when missing).
 orrin=$1 seconds=${2:-20}
@@ -88,8 +89,14 @@ if [ -z "${COMPOSITORS:-}" ]; then
 fi
 
 # output_power on|off: the compositor's output, where it can be switched.
+# weston has no command for it: it puts its outputs to sleep once its idle
+# time (set at its start to fall after the other measurements) has passed,
+# and wakes them only at input.
 output_power() {
     case $COMPOSITOR in
+    weston)
+        [ "$1" = off ] || return 0
+        sleep "$(awk -v t="$(since "$WESTON_STARTED")" -v i="$WESTON_IDLE_TIME" 'BEGIN { s = i + 1 - t; print (s > 0 ? s : 0) }')" ;;
     sway) sway_msg output HEADLESS-1 power "$1" 2>/dev/null || sway_msg output HEADLESS-1 dpms "$1" ;;
     mutter | gnome-shell)
         as_session gdbus call --session -d org.gnome.Mutter.DisplayConfig -o /org/gnome/Mutter/DisplayConfig \
@@ -105,6 +112,7 @@ echo "natively; compositor above its idle share (idle in brackets); compositor m
 # compositor keeps) would weigh on the next one's figures.
 for compositor in ${COMPOSITORS:-weston mutter gnome-shell kwin kwin-nested sway}; do
     for i in "${!programs[@]}"; do
+        export WESTON_IDLE_TIME=$((3 + seconds + 3 + 3 + seconds + 10)) WESTON_STARTED; WESTON_STARTED=$(now)
         start_compositor "$compositor"
         sleep 3  # its own start
         c0=$(cpu "$COMPOSITOR_PID") t0=$(now)

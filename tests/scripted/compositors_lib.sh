@@ -112,7 +112,7 @@ start_weston() {
         unset DISPLAY
     fi
     launch "$WORK/weston.log" weston --backend="$1" --use-pixman --width=1920 --height=1080 \
-        --socket="$SOCKET" --idle-time=0 --debug
+        --socket="$SOCKET" --idle-time="${WESTON_IDLE_TIME:-0}" --debug
     EXTRA_ENV=()
     if [ "$1" = x11-backend.so ]; then
         # The output's window takes the keyboard.
