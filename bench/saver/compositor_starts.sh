@@ -68,14 +68,14 @@ for compositor in ${COMPOSITORS:-weston mutter gnome-shell kwin sway}; do
             answer=${ANSWER:+$(ms "$T0" "$ANSWER")} buffer=${BUFFER:+$(ms "$T0" "$BUFFER")}
             sleep 2
             t=$EPOCHREALTIME
-            kill -TERM "$(pgrep -P "$pid")" 2>/dev/null
-            if ended_within "$pid" 5; then term="$(ms "$t" "$TEND"), status $RC"; else term="still running"; kill -9 "$(pgrep -P "$pid")"; fi
+            kill -TERM "$(pgrep -P "$pid")" 2>/dev/null || true
+            if ended_within "$pid" 5; then term="$(ms "$t" "$TEND"), status $RC"; else term="still running"; kill -9 "$(pgrep -P "$pid")" 2>/dev/null || true; fi
             # The compositor killed
             start_logged "${programs[$i]}"
             sleep 1
             t=$EPOCHREALTIME
             kill -KILL "$COMPOSITOR_PID"
-            if ended_within "$pid" 5; then gone="$(ms "$t" "$TEND"), status $RC"; else gone="still running"; kill -9 "$(pgrep -P "$pid")"; fi
+            if ended_within "$pid" 5 2>/dev/null; then gone="$(ms "$t" "$TEND"), status $RC"; else gone="still running"; kill -9 "$(pgrep -P "$pid")" 2>/dev/null || true; fi
             printf '%-12s %-10s %14s %14s %22s %22s\n' "$compositor" "${names[$i]}" "${answer:-none}" "${buffer:-none}" "$term" "$gone"
             stop_compositor 2>/dev/null  # (the shell would report the killed compositor)
         done

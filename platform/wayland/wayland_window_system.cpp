@@ -8,21 +8,8 @@
 #include "platform/threads/display_threads.h"
 
 namespace orrin {
-namespace {
-
-class WaylandServerWatch final : public ServerWatch {
-public:
-    explicit WaylandServerWatch(WlConnection connection) : connection_(std::move(connection)) {}
-    [[nodiscard]] int Socket() const override { return connection_ ? wl_display_get_fd(connection_.get()) : -1; }
-
-private:
-    WlConnection connection_;
-};
-
-}  // namespace
-
 std::unique_ptr<ServerWatch> WatchWaylandServer() {
-    return std::make_unique<WaylandServerWatch>(WlConnection(wl_display_connect(nullptr)));
+    return std::make_unique<OwnedServerWatch<WlConnection, &wl_display_get_fd>>(WlConnection(wl_display_connect(nullptr)));
 }
 
 void WaylandWindowSystem::Started() {

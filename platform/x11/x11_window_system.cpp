@@ -13,21 +13,8 @@
 
 namespace orrin {
 
-namespace {
-
-class X11ServerWatch final : public ServerWatch {
-public:
-    explicit X11ServerWatch(XcbConnection connection) : connection_(std::move(connection)) {}
-    [[nodiscard]] int Socket() const override { return connection_ ? xcb_get_file_descriptor(connection_.get()) : -1; }
-
-private:
-    XcbConnection connection_;
-};
-
-}  // namespace
-
 std::unique_ptr<ServerWatch> WatchX11Server(const char* name) {
-    return std::make_unique<X11ServerWatch>(ConnectToDisplay(name));
+    return std::make_unique<OwnedServerWatch<XcbConnection, &xcb_get_file_descriptor>>(ConnectToDisplay(name));
 }
 
 void X11WindowSystem::Started() { EndWithStatusZeroWhenTheDisplayGoes(); }

@@ -62,6 +62,8 @@ as_session() {
 # waits for its Wayland socket ($SOCKET) to appear.
 launch() {
     local log=$1; shift
+    # One a killed compositor of the same name left behind would pass for its socket.
+    rm -f "$RUN/$SOCKET" "$RUN/$SOCKET.lock"
     as_session "$@" >"$log" 2>&1 &
     own "$!"
     COMPOSITOR_PID=$OWN
