@@ -18,14 +18,8 @@
 # comparing programs and compositors, not absolute. Each line is one start;
 # the compositor is started afresh for each, as the last part kills it.
 source "$(dirname "$0")/../../tests/scripted/compositors_lib.sh"
-names=() programs=()
-for program in "$@"; do
-    name=${program%%=*}
-    [ "$name" != "$program" ] || name=$(basename "$(dirname "$(dirname "$program")")")
-    program=${program#*=}
-    cp "$program" "$BIN/orrin-${#programs[@]}"; chmod 755 "$BIN/orrin-${#programs[@]}"
-    names+=("$name") programs+=("$BIN/orrin-${#programs[@]}")
-done
+source "$(dirname "$0")/programs_lib.sh"
+take_programs "$@"
 ((${#programs[@]})) || fail "no program to measure"
 ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%6.0f ms", 1000 * (b - a) }'; }
 

@@ -27,14 +27,8 @@
 # an unprivileged user of their own (made when missing).
 orrin=$1 seconds=${2:-20}
 source "$(dirname "$0")/../../tests/scripted/compositors_lib.sh"
-names=() programs=()
-for program in "$orrin" "${@:3}"; do
-    name=${program%%=*}
-    [ "$name" != "$program" ] || name=$(basename "$(dirname "$(dirname "$program")")")
-    program=${program#*=}
-    cp "$program" "$BIN/orrin-${#programs[@]}"; chmod 755 "$BIN/orrin-${#programs[@]}"
-    names+=("$name") programs+=("$BIN/orrin-${#programs[@]}")
-done
+source "$(dirname "$0")/programs_lib.sh"
+take_programs "$orrin" "${@:3}"
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # share PID-TICKS-BEFORE PID-TICKS-AFTER SECONDS: a share of one core in percent.
