@@ -20,6 +20,8 @@ for tool in weston weston-screenshooter mutter gnome-shell kwin_wayland dbus-dae
 done
 /usr/bin/python3 -c 'import dbus' 2>/dev/null || fail "python3-dbus is missing (scripts/deps.sh installs it)"
 OWN_PIDS=()  # ours to end, the compositor last
+# The user may not reach the checkout (a clone in a folder of mode 0700): a copy.
+install_program "$SCRIPTED_DIR/compositor_dbus.py"
 
 # start_bus NAME: a message bus of the user's own at $RUN/NAME that starts no
 # services on demand (whatever a compositor would activate there would outlive
@@ -190,7 +192,7 @@ screenshot() {
     gnome-shell)
         as_session gdbus call --session -d org.gnome.Shell.Screenshot -o /org/gnome/Shell/Screenshot \
             -m org.gnome.Shell.Screenshot.Screenshot false false "$RUN/shot.png" >/dev/null 2>&1 && cp "$RUN/shot.png" "$1" ;;
-    kwin | kwin-nested) as_session /usr/bin/python3 "$SCRIPTED_DIR/compositor_dbus.py" kwin-screenshot "$RUN/shot.png" && cp "$RUN/shot.png" "$1" ;;
+    kwin | kwin-nested) as_session /usr/bin/python3 "$BIN/compositor_dbus.py" kwin-screenshot "$RUN/shot.png" && cp "$RUN/shot.png" "$1" ;;
     sway) as_user grim "$RUN/shot.png" && cp "$RUN/shot.png" "$1" ;;
     *) fail "$COMPOSITOR has no way to photograph its screen" ;;
     esac
@@ -204,7 +206,7 @@ start_input() {
     case $COMPOSITOR in
     weston-x11) x_do mousemove 960 540; return ;;
     sway) start_pointer; start_keyboard; pointer to 960 540; return ;;
-    mutter | gnome-shell) coproc INPUT { as_session /usr/bin/python3 "$SCRIPTED_DIR/compositor_dbus.py" remote-desktop; } ;;
+    mutter | gnome-shell) coproc INPUT { as_session /usr/bin/python3 "$BIN/compositor_dbus.py" remote-desktop; } ;;
     kwin) coproc INPUT { as_user "$BIN/orrin-test-fake-input"; } ;;
     *) fail "$COMPOSITOR takes no input from a test" ;;
     esac
