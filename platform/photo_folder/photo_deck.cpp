@@ -20,6 +20,7 @@ void PhotoDeck::Deal(size_t known) {
     deal_.clear();
     for (uint32_t photo = 0; photo < known; ++photo)
         if (!LeftOut(photo)) deal_.push_back(photo);
+    if (passes_ == 0 && first_) std::erase(deal_, *first_);  // already shown: the first pass goes on after it
     std::shuffle(deal_.begin(), deal_.end(), random_);
     // Across the end of a pass too: the last of the old deal is not the
     // first of the new one, it goes to a random place further on.
@@ -29,6 +30,23 @@ void PhotoDeck::Deal(size_t known) {
     }
     position_ = 0;
     ++passes_;
+}
+
+std::optional<uint32_t> PhotoDeck::PickFirst(size_t known) {
+    std::vector<uint32_t> usable;
+    for (uint32_t photo = 0; photo < known && photo < UINT32_MAX; ++photo)
+        if (!LeftOut(photo)) usable.push_back(photo);
+    if (usable.empty()) return std::nullopt;
+    uint32_t photo = usable.front();
+    if (order_ == PictureOrder::Shuffle) {
+        photo = usable[std::uniform_int_distribution<size_t>(0, usable.size() - 1)(random_)];
+    } else {
+        passes_ = 1;
+        position_ = photo + 1;
+    }
+    first_ = photo;
+    last_ = photo;
+    return photo;
 }
 
 std::optional<uint32_t> PhotoDeck::Next(size_t known) {

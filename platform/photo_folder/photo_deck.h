@@ -26,6 +26,10 @@ public:
     // The photo to show next, of the `known` found so far; none when every
     // one of them has been left out (or none is known).
     [[nodiscard]] std::optional<uint32_t> Next(size_t known);
+    // Before the first Next: the photo a run opens with, a random one of the
+    // `known` (Shuffle) or the first (Name). It counts as the first turn of
+    // the first pass.
+    [[nodiscard]] std::optional<uint32_t> PickFirst(size_t known);
     // The photo could not be shown: no later turn goes to it.
     void LeaveOut(uint32_t photo);
     [[nodiscard]] bool LeftOut(uint32_t photo) const;
@@ -40,6 +44,7 @@ private:
     std::vector<uint32_t> deal_;   // Shuffle: this pass's order
     size_t position_ = 0;          // the next turn in deal_ (Shuffle) or the next photo (Name)
     std::optional<uint32_t> last_;
+    std::optional<uint32_t> first_;  // dealt by PickFirst, before any pass
     std::vector<bool> leftOut_;
     size_t leftOutCount_ = 0;
     uint64_t passes_ = 0;

@@ -62,6 +62,26 @@ TEST(PhotoDeck, PhotosFoundLaterJoinTheNextDeal) {
     EXPECT_EQ(Sorted(Draw(deck, 8, 8)), AllBelow(8));
 }
 
+// The photo a run opens with is the first turn of the first pass: a random
+// one for Shuffle (not always the first found), the first for Name.
+TEST(PhotoDeck, TheOpeningPhotoIsTheFirstTurn) {
+    std::set<uint32_t> openings;
+    for (uint32_t seed = 0; seed < 20; ++seed) {
+        PhotoDeck deck(PictureOrder::Shuffle, seed);
+        const uint32_t first = *deck.PickFirst(6);
+        openings.insert(first);
+        std::vector<uint32_t> pass = Draw(deck, 6, 5);
+        EXPECT_NE(pass.front(), first);
+        pass.push_back(first);
+        EXPECT_EQ(Sorted(pass), AllBelow(6)) << "seed " << seed;
+        EXPECT_EQ(Sorted(Draw(deck, 6, 6)), AllBelow(6));
+    }
+    EXPECT_GT(openings.size(), 1u);
+    PhotoDeck byName(PictureOrder::Name, 0);
+    EXPECT_EQ(byName.PickFirst(3), std::optional<uint32_t>(0));
+    EXPECT_EQ(Draw(byName, 3, 3), (std::vector<uint32_t>{1, 2, 0}));
+}
+
 TEST(PhotoDeck, NameGoesThroughInOrderAndRoundAgain) {
     PhotoDeck deck(PictureOrder::Name, 1);
     EXPECT_EQ(Draw(deck, 2, 2), (std::vector<uint32_t>{0, 1}));
