@@ -5,6 +5,9 @@
 #
 #   bench/saver/start_to_picture.sh path/to/orrin [runs=5] [WxH ...=1920x1080 3840x2160]
 #   BEFORE=path/to/older/orrin bench/saver/start_to_picture.sh ...   both, in turn
+#   PICTURES=folder bench/saver/start_to_picture.sh ...   the saver on a folder of photos (--pictures,
+#       in name order, so that every run opens with its first photo); a first photo that is a
+#       JPEG is also decoded by djpeg in each run, for the time the decoding alone takes
 #
 # What a user sees is measured, not a window: a screen probe (built with the
 # tests, tests/scripted/orrin-test-screen-probe in the build tree beside app/orrin;
@@ -41,7 +44,7 @@ time_one() {  # time_one W H /s|/c
     if [ "$mode" = /s ]; then
         # The middle of the screen, which no petal reaches before the picture has settled.
         "$probe" $((w / 2 - 8)) $((h / 2 - 8)) 16 "$settle" "$hold" -- \
-            "$orrin" /s 2>"$work/contents"
+            "$orrin" /s "${folder_options[@]}" 2>"$work/contents"
     else
         # Without a window manager Qt puts the dialog at (236, 133) on every
         # screen; the square lies on its banner's lettering, which is drawn
@@ -55,6 +58,15 @@ stats() {  # stats numbers...: best and median
     printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%.1f %.1f\n", v[1], v[int((NR + 1) / 2)] }'
 }
 
+folder_options=()
+first_jpeg=""
+if [ -n "${PICTURES:-}" ]; then
+    folder_options=(--pictures "$(realpath "$PICTURES")" --order name)
+    first_jpeg=$(find "$PICTURES" -type f \( -iname '*.jpg' -o -iname '*.jpeg' \) -not -path '*/.*' | sort -V | head -1)
+fi
+# Milliseconds djpeg takes to decode the file at full size.
+djpeg_ms() { local t0 t1; t0=$(date +%s%N); djpeg "$1" >/dev/null; t1=$(date +%s%N); echo $(((t1 - t0) / 1000000)); }
+
 programs=("$orrin")
 [ -n "${BEFORE:-}" ] && programs=("$(realpath "$BEFORE")" "$orrin")
 for size in "${sizes[@]}"; do
@@ -62,6 +74,7 @@ for size in "${sizes[@]}"; do
     start_xvfb "$size" -wr  # a white root, so that a black window is seen coming as well
     load_before=$(cut -d' ' -f1-3 /proc/loadavg)
     declare -A saver=() dialog=() firsts=() peak=() before=() blackfirst=()
+    decode=""
     for orrin in "${programs[@]}"; do  # a first start of each warms the caches
         time_one "$w" "$h" /c >/dev/null
         time_one "$w" "$h" /s >/dev/null
@@ -69,6 +82,7 @@ for size in "${sizes[@]}"; do
     for ((i = 0; i < runs; i++)); do
         for orrin in "${programs[@]}"; do  # in turn, so that each sees the same load
             read -r ms _ < <(time_one "$w" "$h" /c); dialog[$orrin]+="$ms "
+            [ -n "$first_jpeg" ] && decode+="$(djpeg_ms "$first_jpeg") "
             read -r ms first others black kib < <(time_one "$w" "$h" /s)
             saver[$orrin]+="$ms " firsts[$orrin]+="$first "
             ((kib > ${peak[$orrin]:-0})) && peak[$orrin]=$kib
@@ -92,5 +106,10 @@ for size in "${sizes[@]}"; do
             "${before[$orrin]}" "$runs" "${blackfirst[$orrin]}"
         awk -v k="${peak[$orrin]}" 'BEGIN { printf "  peak resident memory of /s  %.1f MiB\n", k / 1024 }'
     done
+    if [ -n "$decode" ]; then
+        # shellcheck disable=SC2086
+        read -r jbest jmed < <(stats $decode)
+        printf ' djpeg %s            best %7.1f ms  median %7.1f ms   (%s)\n' "$(basename "$first_jpeg")" "$jbest" "$jmed" "${decode% }"
+    fi
     unset saver dialog firsts peak before blackfirst
 done
