@@ -13,6 +13,8 @@ Expected<DecodedPhoto> DecodePhotoAs(PhotoFormat format, std::span<const uint8_t
     return Fail("not a picture in a format this program reads");
 }
 
+Expected<void> PrepareDecoders() { return {}; }
+
 Expected<DecodedPhoto> DecodePhoto(std::span<const uint8_t> file, PhotoTarget target) {
     if (file.empty()) return Fail("the file is empty");
     return DecodePhotoAs(SniffPhotoFormat(file), file, target);

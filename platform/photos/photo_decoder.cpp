@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "platform/photos/photo_helper_client.h"
+
 namespace orrin {
 
-PhotoDecoder::PhotoDecoder() : PhotoDecoder(InProcessDecoding()) {}
+PhotoDecoder::PhotoDecoder() : PhotoDecoder(HelperDecoding()) {}
 
 PhotoDecoder::PhotoDecoder(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
 

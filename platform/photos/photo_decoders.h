@@ -21,6 +21,10 @@ namespace orrin {
 // keep to one decoder this way).
 [[nodiscard]] Expected<DecodedPhoto> DecodePhotoAs(PhotoFormat format, std::span<const uint8_t> file, PhotoTarget target);
 
+// Whatever the decoders must do before a sandbox takes files away from them
+// (libraries that load parts of themselves at start).
+[[nodiscard]] Expected<void> PrepareDecoders();
+
 // The decoder the file's first bytes name.
 [[nodiscard]] Expected<DecodedPhoto> DecodePhoto(std::span<const uint8_t> file, PhotoTarget target);
 

@@ -1,6 +1,5 @@
 #include "platform/photos/prepare_photo.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,14 +45,16 @@ Expected<void> PreparePhoto(std::span<const uint8_t> file, PhotoTarget target, s
 }
 
 Expected<PhotoFile> ReadPhotoFile(int fileDescriptor) {
-    struct stat status {};
-    if (fstat(fileDescriptor, &status) != 0) return Fail(std::string("cannot read: ") + std::strerror(errno));
-    if (!S_ISREG(status.st_mode)) return Fail("not a regular file");
-    if (status.st_size <= 0) return Fail("the file is empty");
-    if (static_cast<uint64_t>(status.st_size) > kMaxPhotoFileBytes)
-        return Fail("too large a file: " + std::to_string(status.st_size >> 20) + " MB (at most 256 MB)");
+    // Its size from the end's offset, not fstat: the helper's sandbox has
+    // no call that takes a path. A pipe or a terminal cannot seek.
+    const off_t end = lseek(fileDescriptor, 0, SEEK_END);
+    if (end < 0 && errno == ESPIPE) return Fail("not a regular file");
+    if (end < 0) return Fail(std::string("cannot read: ") + std::strerror(errno));
+    if (end == 0) return Fail("the file is empty");
+    if (static_cast<uint64_t>(end) > kMaxPhotoFileBytes)
+        return Fail("too large a file: " + std::to_string(end >> 20) + " MB (at most 256 MB)");
     PhotoFile file;
-    const auto size = static_cast<size_t>(status.st_size);
+    const auto size = static_cast<size_t>(end);
     try {
         file.block = LargeBlock::Allocate(size, BlockFill::Overwritten);
     } catch (const std::bad_alloc&) {

@@ -101,16 +101,18 @@ TEST(PreparePhotoTest, FillCropsTheMiddleStretchKeepsAllFitSurroundsIt) {
 }
 
 TEST(PreparePhotoTest, APortraitThatFillWouldHalveIsFitted) {
-    const std::vector<uint8_t> tall = test::EncodeJpeg(test::Quadrants(100, 200));
+    // Red at the top, blue at the bottom: Fill would show only the green middle.
+    const Picture bands = Bands(200, 100);
+    const std::vector<uint8_t> tall = test::WithExifOrientation(test::EncodeJpeg(bands), 6);
     const Made made = Prepare(tall, {200, 100, Framing::Fill});
     ASSERT_TRUE(made.result);
-    // The whole photograph, 50 x 100, in the middle: all four quadrants there.
-    Picture middle(50, 100);
-    for (int32_t y = 0; y < 100; ++y)
-        for (int32_t x = 0; x < 50; ++x) middle.At(x, y) = made.shown.At(75 + x, y);
-    ExpectQuadrants(middle, 40);
+    // The whole photograph, 50 x 100, in the middle.
+    EXPECT_TRUE(test::Near(Around(made.shown, 100, 10), Rgb888{255, 0, 0}, 24)) << test::Describe(Around(made.shown, 100, 10));
+    EXPECT_TRUE(test::Near(Around(made.shown, 100, 50), Rgb888{0, 255, 0}, 24));
+    EXPECT_TRUE(test::Near(Around(made.shown, 100, 90), Rgb888{0, 0, 255}, 24));
     const Rgb888 side = Around(made.shown, 20, 50, 10);
-    EXPECT_LT(int(side.r) + side.g + side.b, 3 * 160) << "the surround is darkened, " << test::Describe(side);
+    EXPECT_LT(int(side.r) + side.g + side.b, 3 * 100) << "the surround is darkened, " << test::Describe(side);
+    EXPECT_GT(int(side.r) + side.g + side.b, 30) << "the surround is the photograph's colours, " << test::Describe(side);
 }
 
 TEST(PreparePhotoTest, LargeJpegsAreDecodedNoLargerThanTheTargetNeeds) {
