@@ -16,6 +16,13 @@
 namespace orrin {
 
 [[nodiscard]] Expected<DecodedPhoto> DecodeJpegPhoto(std::span<const uint8_t> file, PhotoTarget target);
+[[nodiscard]] Expected<DecodedPhoto> DecodePngPhoto(std::span<const uint8_t> file, PhotoTarget target);
+[[nodiscard]] Expected<DecodedPhoto> DecodeWebPPhoto(std::span<const uint8_t> file, PhotoTarget target);
+[[nodiscard]] Expected<DecodedPhoto> DecodeGifPhoto(std::span<const uint8_t> file, PhotoTarget target);
+[[nodiscard]] Expected<DecodedPhoto> DecodeBmpPhoto(std::span<const uint8_t> file, PhotoTarget target);
+[[nodiscard]] Expected<DecodedPhoto> DecodeTiffPhoto(std::span<const uint8_t> file, PhotoTarget target);
+[[nodiscard]] Expected<DecodedPhoto> DecodeHeifPhoto(std::span<const uint8_t> file, PhotoTarget target);
+[[nodiscard]] Expected<void> PrepareHeifDecoder();
 
 // The decoder of `format`, whatever the file's first bytes say (the fuzzers
 // keep to one decoder this way).

@@ -25,6 +25,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/core/fd.h"
@@ -62,8 +63,12 @@ void ActOutFault(std::span<const uint8_t> file) {
     what = what.substr(0, what.find_first_of("\r\n"));
     if (what == "crash") *static_cast<volatile int*>(nullptr) = 1;
     if (what == "hang") {
-        char byte;
-        for (;;) (void)!read(kHelperSocket, &byte, 1);  // blocks: the saver sends nothing until it hears back
+        char byte = 0;
+        iovec part{&byte, 1};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        for (;;) (void)!recvmsg(kHelperSocket, &message, MSG_PEEK);  // blocks: the saver sends nothing until it hears back
     }
     if (what == "open") syscall(SYS_openat, AT_FDCWD, "/etc/passwd", O_RDONLY);
     if (what == "socket") syscall(SYS_socket, AF_INET, SOCK_STREAM, 0);
@@ -180,6 +185,9 @@ int main(int argc, char** argv) {
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     if (Expected<void> ready = PrepareDecoders(); !ready) Quit(ready.error().Message().c_str());
+    // The C library sets up its thread signals at the first thread; done
+    // here, the HEVC and AV1 decoders' threads need no signal calls later.
+    std::thread([] {}).join();
     SandboxLimits limits{UnderSanitizer() ? 0 : kAddressSpace, kCpuSeconds, UnderSanitizer()};
     if (Expected<void> sandboxed = EnterSandbox(limits); !sandboxed) Quit(sandboxed.error().Message().c_str());
     Send(HelperReady{});

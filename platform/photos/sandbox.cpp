@@ -90,7 +90,6 @@ std::vector<sock_filter> PhotoHelperFilter(bool sanitizerRuntime) {
     f.AllowIfArgIs(SYS_sendmsg, 0, kHelperSocket);
     // The photo's bytes from the descriptor it was handed (its size by
     // seeking to the end), and the descriptors closed after each photo.
-    f.Allow(SYS_read);
     f.Allow(SYS_pread64);
     f.Allow(SYS_lseek);
     f.Allow(SYS_close);
@@ -119,8 +118,13 @@ std::vector<sock_filter> PhotoHelperFilter(bool sanitizerRuntime) {
     f.Allow(SYS_rt_sigreturn);
     f.Allow(SYS_clock_gettime);
     f.Allow(SYS_clock_nanosleep);
+    // abort() signalling itself, so that a failed check reads as a crash.
     f.Allow(SYS_gettid);
     f.Allow(SYS_getpid);
+    f.AllowIfArgIs(SYS_tgkill, 0, static_cast<uint32_t>(getpid()));
+    // The C library's qsort (libtiff sorts its tags) asks how much memory
+    // the machine has.
+    f.Allow(SYS_sysinfo);
     // Its own time and memory, reported with each photo.
     f.Allow(SYS_getrusage);
     f.Allow(SYS_exit);

@@ -180,3 +180,82 @@ bool Near(Rgb888 a, Rgb888 b, int tolerance) {
 }
 
 }  // namespace orrin::test
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+extern char** environ;
+
+namespace orrin::test {
+
+ScratchFolder::ScratchFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/orrin-photos-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void Run(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    ASSERT_EQ(failed, 0) << command[0] << " cannot run (scripts/deps.sh installs it)";
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    std::string text;
+    for (const std::string& a : command) text += a + " ";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "failed: " << text;
+}
+
+void WritePpm(const Picture& picture, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+    for (const Rgb888& c : picture.pixels) out.put(char(c.r)).put(char(c.g)).put(char(c.b));
+}
+
+Picture ReadPpm(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, top = 0;
+    in >> magic >> width >> height >> top;
+    in.get();
+    Picture p(width, height);
+    if (magic != "P6" || top != 255) {
+        ADD_FAILURE() << path << " is no 8-bit PPM";
+        return p;
+    }
+    for (Rgb888& c : p.pixels) {
+        c.r = uint8_t(in.get());
+        c.g = uint8_t(in.get());
+        c.b = uint8_t(in.get());
+    }
+    return p;
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string RealPhoto(const std::string& underShare) {
+    const char* configured = std::getenv("ORRIN_TEST_PHOTOS");
+    const std::string root = configured != nullptr && *configured ? configured : ORRIN_TEST_PHOTOS;
+    const std::string path = root + "/usr/share/" + underShare;
+    if (!std::filesystem::exists(path)) ADD_FAILURE() << path << " is missing: scripts/deps.sh fetches the wallpapers";
+    return path;
+}
+
+}  // namespace orrin::test

@@ -52,3 +52,29 @@ std::string Describe(Rgb888 c);
 bool Near(Rgb888 a, Rgb888 b, int tolerance);
 
 }  // namespace orrin::test
+
+namespace orrin::test {
+
+// A folder of its own under TMPDIR, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string Path(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Runs a program (found on PATH) and waits; fails the test when it cannot
+// run or ends with another status than 0.
+void Run(const std::vector<std::string>& command);
+void WritePpm(const Picture& picture, const std::string& path);
+Picture ReadPpm(const std::string& path);
+std::vector<uint8_t> ReadFile(const std::string& path);
+// Where scripts/deps.sh unpacked Debian's wallpapers: real photographs.
+std::string RealPhoto(const std::string& underShare);
+
+}  // namespace orrin::test
