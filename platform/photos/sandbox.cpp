@@ -84,6 +84,7 @@ std::vector<sock_filter> PhotoHelperFilter(bool sanitizerRuntime) {
         f.Allow(SYS_pipe2);
         f.Allow(SYS_write);
         f.Allow(SYS_getrandom);
+        f.Allow(SYS_sigaltstack);  // its longjmp checks which stack it is on
     }
     // The requests and replies, on the one socket it was given.
     f.AllowIfArgIs(SYS_recvmsg, 0, kHelperSocket);

@@ -14,8 +14,9 @@ struct SandboxLimits {
     uint64_t addressSpaceBytes = 0;  // 0: none (the sanitizers' shadow memory needs terabytes)
     uint64_t cpuSeconds = 0;
     // The sanitizers' run time checks whether memory can be read by writing
-    // it into a pipe of its own, and seeds its allocator: a sanitizer build
-    // allows pipes, writing to them, and random numbers.
+    // it into a pipe of its own, seeds its allocator and checks its stacks
+    // at a longjmp: a sanitizer build allows pipes, writing to them, random
+    // numbers and asking for the signal stack.
     bool sanitizerRuntime = false;
 };
 
