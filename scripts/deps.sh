@@ -12,6 +12,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick libxml2-utils
   dpkg-dev file mandoc man-db lintian
+  appstream  # appstreamcli: the package's AppStream metainfo, as software centres read it
   util-linux  # flock: a test holds the settings file's lock as another program would
   xsecurelock  # a host that logs every window-manager request its saver sends
   dbus-x11  # dbus-launch: what a bare Qt program would autolaunch, so the test can see it
