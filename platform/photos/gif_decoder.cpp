@@ -84,17 +84,26 @@ Expected<DecodedPhoto> DecodeGifPhoto(std::span<const uint8_t> file, PhotoTarget
         const GifImageDesc& frame = gif->Image;
         const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
         if (colours == nullptr || frame.Width <= 0 || frame.Height <= 0) return Fail("damaged GIF: a frame with no colours or no size");
+        // The whole frame first, then the screen it lies on: a few bytes
+        // claiming a screen of 90 million pixels must not cost 270 MB
+        // before their frame turns out to be missing.
+        if (auto size = CheckPhotoSize(frame.Width, frame.Height); !size) return Fail(size.error());
+        const auto frameWidth = static_cast<size_t>(frame.Width);
+        std::vector<GifPixelType> indices(frameWidth * static_cast<size_t>(frame.Height));
+        for (int32_t y : RowOrder(frame.Height, frame.Interlace)) {
+            if (DGifGetLine(gif.get(), &indices[static_cast<size_t>(y) * frameWidth], frame.Width) != GIF_OK)
+                return Fail(Damaged(gif->Error));
+        }
         DecodedPhoto photo = DecodedPhoto::Allocate(gif->SWidth, gif->SHeight, 3, Orientation::Upright);
         std::memset(photo.pixels.Data(), 0, photo.Stride() * static_cast<size_t>(photo.height));
-        std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
-        for (int32_t y : RowOrder(frame.Height, frame.Interlace)) {
-            if (DGifGetLine(gif.get(), line.data(), frame.Width) != GIF_OK) return Fail(Damaged(gif->Error));
+        for (int32_t y = 0; y < frame.Height; ++y) {
             const int32_t row = frame.Top + y;
             if (row < 0 || row >= photo.height) continue;
             uint8_t* out = photo.Row(row);
+            const GifPixelType* line = &indices[static_cast<size_t>(y) * frameWidth];
             for (int32_t x = 0; x < frame.Width; ++x) {
                 const int32_t column = frame.Left + x;
-                const int index = line[static_cast<size_t>(x)];
+                const int index = line[x];
                 if (column < 0 || column >= photo.width || index == transparent || index >= colours->ColorCount) continue;
                 const GifColorType c = colours->Colors[index];
                 uint8_t* p = out + static_cast<size_t>(column) * 3;

@@ -186,6 +186,9 @@ TEST(HostileFilesTest, EachIsRefusedWithAShortLineInBoundedMemory) {
         {"WebP claiming 16383 x 16383", WebPBomb(), "too large"},
         {"GIF with no frames", GifWithoutFrames(), "no picture"},
         {"GIF claiming 65535 x 65535", GifClaiming(65535, 65535), "too large"},
+        // Found by fuzzing: 33 bytes, a screen of 9979 x 9751 and a frame
+        // one pixel wide that breaks off; the screen was allocated first.
+        {"GIF of 97 million pixels whose frame breaks off", {0x47, 0x49, 0x46, 0x38, 0x37, 0x61, 0xfb, 0x26, 0x17, 0x26, 0x2c, 0xd4, 0xd3, 0x2c, 0x2c, 0x07, 0x79, 0xb0, 0x01, 0x00, 0x24, 0x79, 0xb0, 0xb6, 0xb6, 0xb9, 0xb8, 0x31, 0xf5, 0x01, 0x02, 0x66, 0x05}, "damaged GIF"},
         {"BMP claiming 65000 x 65000", BmpClaiming(65000, 65000), "too large"},
         {"BMP claiming 70000 x 1", BmpClaiming(70000, 1), "too large"},
         {"BMP claiming -2147483648 rows", BmpClaiming(10, INT32_MIN), "too large"},
