@@ -1,5 +1,5 @@
-// JPEG through libjpeg-turbo, scaled while decoding (its IDCT at 1/8 to 8/8)
-// to the least size that still gives the target all its detail: a
+// JPEG through libjpeg-turbo, scaled while decoding (its IDCT at 1/8, 1/4 or
+// 1/2) to the least size that still gives the target all its detail: a
 // 24-megapixel photograph for a 1920 x 1080 screen is decoded at half size,
 // which costs well under half the time and a quarter of the memory.
 #include <csetjmp>
@@ -86,7 +86,9 @@ bool ReadHeaderStep(Session* session, const uint8_t* data, size_t size) {
     return true;
 }
 
-// Picks the scale M/8: the smallest whose output still holds `needed`.
+// Picks the scale M/8: the smallest whose output still holds `needed`, of
+// the four that libjpeg-turbo does with SIMD (1/8, 1/4, 1/2, whole): 6/8
+// takes half as long again as decoding whole.
 bool ScaleStep(Session* session, StoredSize needed) {
     if (setjmp(session->error.jump)) return false;
     jpeg_decompress_struct& info = session->info;
@@ -94,13 +96,17 @@ bool ScaleStep(Session* session, StoredSize needed) {
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     info.dct_method = JDCT_ISLOW;
     info.scale_denom = 8;
-    for (unsigned m = 1; m <= 8; ++m) {
+    for (unsigned m = 1; m <= 8; m *= 2) {
         info.scale_num = m;
         jpeg_calc_output_dimensions(&info);
         if (info.output_width >= static_cast<JDIMENSION>(needed.width) &&
             info.output_height >= static_cast<JDIMENSION>(needed.height))
             break;
     }
+    // Shrunk by a quarter or more after decoding, the chroma's smooth
+    // upsampling is averaged away: the plain one (merged with the colour
+    // conversion) costs less.
+    info.do_fancy_upsampling = 4 * static_cast<uint64_t>(needed.width) > 3 * uint64_t{info.output_width} ? TRUE : FALSE;
     return true;
 }
 
