@@ -15,12 +15,9 @@ namespace orrin {
 struct FolderLookout::Mailbox {
     std::mutex mutex;
     FolderLookout* receiver = nullptr;
-    std::atomic<uint64_t> latest{0};  // the look whose answer is still wanted
 };
 
-FolderFinding LookWithTheLimit(const std::string& folder, const std::function<bool()>& stop) {
-    return LookForPhotos(folder, kFolderLookLimit, stop);
-}
+FolderFinding LookAtFolder(const std::string& folder, std::atomic<bool>& stop) { return LookForPhotos(folder, stop); }
 
 FolderLookout::FolderLookout(int noAnswerMilliseconds, FolderLook look)
     : look_(std::move(look)), mailbox_(std::make_shared<Mailbox>()) {
@@ -33,24 +30,27 @@ FolderLookout::FolderLookout(int noAnswerMilliseconds, FolderLook look)
 }
 
 FolderLookout::~FolderLookout() {
+    Forget();
     std::lock_guard lock(mailbox_->mutex);
     mailbox_->receiver = nullptr;
-    mailbox_->latest = 0;
 }
 
 void FolderLookout::Forget() {
-    mailbox_->latest = ++looks_;
+    ++looks_;
+    if (stopRunning_) *stopRunning_ = true;
+    stopRunning_.reset();
     noAnswer_.stop();
 }
 
 void FolderLookout::Start(const std::string& folder) {
-    const uint64_t look = ++looks_;
-    mailbox_->latest = look;
+    Forget();
+    const uint64_t look = looks_;
+    stopRunning_ = std::make_shared<std::atomic<bool>>(false);
     noAnswer_.start();
     // The program's environment is no longer written once a thread of its own runs.
     CloseEnvironmentToWrites();
-    std::thread([mailbox = mailbox_, lookAt = look_, folder, look] {
-        const FolderFinding finding = lookAt(folder, [&] { return mailbox->latest.load() != look; });
+    std::thread([mailbox = mailbox_, lookAt = look_, stop = stopRunning_, folder, look] {
+        const FolderFinding finding = lookAt(folder, *stop);
         std::lock_guard lock(mailbox->mutex);
         if (FolderLookout* receiver = mailbox->receiver) {
             // Posted while the lock holds the receiver alive; a receiver

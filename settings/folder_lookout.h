@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,8 +19,8 @@
 namespace orrin {
 
 // How a folder is looked at: LookForPhotos, or a stand-in in tests.
-using FolderLook = std::function<FolderFinding(const std::string& folder, const std::function<bool()>& stop)>;
-FolderFinding LookWithTheLimit(const std::string& folder, const std::function<bool()>& stop);
+using FolderLook = std::function<FolderFinding(const std::string& folder, std::atomic<bool>& stop)>;
+FolderFinding LookAtFolder(const std::string& folder, std::atomic<bool>& stop);
 
 class FolderLookout : public QObject {
     Q_OBJECT
@@ -40,6 +41,7 @@ private:
     struct Mailbox;
     FolderLook look_;
     std::shared_ptr<Mailbox> mailbox_;
+    std::shared_ptr<std::atomic<bool>> stopRunning_;  // the running look's own: set, it ends that look
     uint64_t looks_ = 0;
     QTimer noAnswer_;
 };

@@ -43,7 +43,6 @@ const char* FindingText(FolderFinding finding) {
     switch (finding) {
         case FolderFinding::HasPhotos: return QT_TRANSLATE_NOOP("PicturesDialog", "写真が見つかりました");
         case FolderFinding::NoPhotos: return QT_TRANSLATE_NOOP("PicturesDialog", "このフォルダには表示できる写真がありません");
-        case FolderFinding::PartLooked: return QT_TRANSLATE_NOOP("PicturesDialog", "調べた範囲には写真がありません");
         case FolderFinding::Missing: return QT_TRANSLATE_NOOP("PicturesDialog", "フォルダがありません");
         case FolderFinding::NotAFolder: return QT_TRANSLATE_NOOP("PicturesDialog", "フォルダではありません");
         case FolderFinding::Unreadable: return QT_TRANSLATE_NOOP("PicturesDialog", "フォルダを開けません");

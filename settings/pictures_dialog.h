@@ -25,7 +25,7 @@ class TRadioGroup;
 class PicturesDialog : public QDialog {
     Q_OBJECT
 public:
-    PicturesDialog(QWidget* parent, const PhotoSettings& photos, FolderLook look = LookWithTheLimit);
+    PicturesDialog(QWidget* parent, const PhotoSettings& photos, FolderLook look = LookAtFolder);
     ~PicturesDialog() override;
 
     // In the order of creation and of the keyboard.

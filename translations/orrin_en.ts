@@ -174,10 +174,6 @@
         <translation>This folder has no photos to show</translation>
     </message>
     <message>
-        <source>調べた範囲には写真がありません</source>
-        <translation>No photos in what could be looked through</translation>
-    </message>
-    <message>
         <source>フォルダがありません</source>
         <translation>There is no such folder</translation>
     </message>

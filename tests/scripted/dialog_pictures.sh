@@ -33,16 +33,17 @@ pass() {
     wait_until "$locale: the first run's defaults stored" test -s "$reg"
     keys Tab Tab Tab Tab Tab Tab Tab space  # OK, TrackBar1, Can, RG1, TrackBar2, RG2, RG3, the photo button
     local small; small=$(take "$title")
-    keys Right Tab Tab space  # a folder, its field, the chooser
+    # A folder; its field, the chooser's button; framing: fit; order: by name;
+    # back to the chooser's button, and into the chooser.
+    keys Right Tab Tab Tab Right Tab Right shift+Tab shift+Tab space
     take "$chooser" >/dev/null
     xdotool type --delay 20 "$photos"
     keys Return
     # The chooser has gone and the small dialog has the keyboard again.
     wait_until "$locale: the chooser closed" bash -c "! xdotool search --onlyvisible --name '^$chooser\$' >/dev/null"
     xdotool windowfocus --sync "$small"
-    keys Tab Right Tab Right  # framing: fit; order: by name
     shot "pictures-$locale"
-    keys Tab space  # OK
+    keys Return  # OK, the small dialog's default button
     wait_until "$locale: the small dialog closed" bash -c "! xdotool search --onlyvisible --name '^$title\$' >/dev/null"
     xdotool windowfocus --sync "$form"
     keys Tab space  # from the photo button to OK

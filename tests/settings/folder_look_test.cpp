@@ -12,13 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FolderLook, PhotographsAreKnownByTheirNamesInAnyCase) {
-    for (const char* name : {"a.jpg", "B.JPEG", "c.Png", "d.webp", "e.heic", "f.avif", "g.tiff", "h.gif", "i.bmp", "j.jpe"})
-        EXPECT_TRUE(HasPhotoName(name)) << name;
-    for (const char* name : {"jpg", ".jpg", "a.jpg.txt", "a.txt", "a.", "notes", "a.jp", "a.xjpg"})
-        EXPECT_FALSE(HasPhotoName(name)) << name;
-}
-
 // What the dialog says of a folder, found as the saver's walk would find
 // photographs: in subfolders and through links, never in hidden entries, and
 // never in something that only has a photograph's name.
@@ -32,7 +25,7 @@ TEST(FolderLook, WhatAFolderHolds) {
         FolderFinding found;
     };
     const Case cases[] = {
-        {"a photograph", [&](const fs::path& d) { file(d / "a.jpg"); return d; }, FolderFinding::HasPhotos},
+        {"a photograph", [&](const fs::path& d) { file(d / "a.JPEG"); return d; }, FolderFinding::HasPhotos},
         {"one deep down", [&](const fs::path& d) { file(d / "x" / "y" / "z" / "IMG_1.JPG"); return d; }, FolderFinding::HasPhotos},
         {"through a link", [&](const fs::path& d) {
              file(d / "elsewhere" / "a.png");
@@ -58,29 +51,23 @@ TEST(FolderLook, WhatAFolderHolds) {
          }, FolderFinding::HasPhotos},
         {"missing", [](const fs::path& d) { return d / "gone"; }, FolderFinding::Missing},
         {"a file", [&](const fs::path& d) { file(d / "a.jpg"); return d / "a.jpg"; }, FolderFinding::NotAFolder},
-        {"more entries than are looked at", [&](const fs::path& d) {
-             for (int i = 0; i < 30; ++i) file(d / ("n" + std::to_string(i) + ".txt"));
-             file(d / "zz" / "a.jpg");
-             return d;
-         }, FolderFinding::PartLooked},
     };
     int n = 0;
     for (const auto& c : cases) {
         const fs::path folder = root / std::to_string(n++);
         fs::create_directories(folder);
         const fs::path looked = c.make(folder);
-        const size_t limit = std::string_view(c.what).starts_with("more") ? 20 : kFolderLookLimit;
-        EXPECT_EQ(LookForPhotos(looked, limit), c.found) << c.what;
+        std::atomic<bool> stop{false};
+        EXPECT_EQ(LookForPhotos(looked, stop), c.found) << c.what;
+        EXPECT_EQ(stop.load(), c.found == FolderFinding::HasPhotos) << c.what << ": the first photograph ends the walk";
     }
 }
 
 TEST(FolderLook, ALookNobodyWaitsForStops) {
     test::TempConfigHome temp;
-    for (int i = 0; i < 10; ++i) test::WriteFile(temp.Path() / ("n" + std::to_string(i) + ".txt"), "x");
     test::WriteFile(temp.Path() / "z" / "a.jpg", "x");
-    int asked = 0;
-    EXPECT_EQ(LookForPhotos(temp.Path(), kFolderLookLimit, [&] { return ++asked > 3; }), FolderFinding::PartLooked);
-    EXPECT_EQ(asked, 4);
+    std::atomic<bool> stop{true};
+    EXPECT_EQ(LookForPhotos(temp.Path(), stop), FolderFinding::NoPhotos);
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST_F(PicturesDialogTest, AFolderThatDoesNotAnswerHoldsNothingUp) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    const auto hangs = [released, ended](const std::string&, const std::function<bool()>&) {
+    const auto hangs = [released, ended](const std::string&, std::atomic<bool>&) {
         released.wait();
         *ended = true;
         return FolderFinding::HasPhotos;
