@@ -1,4 +1,5 @@
-// GIF through giflib: the first frame only, read record by record (never
+// GIF through giflib (small; its record-by-record calls let us stop after the
+// first frame): the first frame only, read record by record (never
 // the whole animation), laid on the logical screen; what it leaves
 // uncovered, and its transparent colour, show black.
 #include <gif_lib.h>

@@ -1,4 +1,5 @@
-// PNG through libpng: every colour type and depth brought to 8-bit RGB or
+// PNG through libpng (the reference decoder, small, its limits cover the
+// bombs below): every colour type and depth brought to 8-bit RGB or
 // RGBA, interlaced or not, the orientation from an eXIf chunk. Text and
 // colour-profile chunks are compressed too, and may unpack to gigabytes (a
 // decompression bomb): none may take more than kMaxChunkBytes.

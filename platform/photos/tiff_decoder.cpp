@@ -1,4 +1,5 @@
-// TIFF through libtiff: the first picture of the file, any photometric
+// TIFF through libtiff, the one complete reader (4.5 bounds each of its
+// allocations): the first picture of the file, any photometric
 // interpretation libtiff can bring to RGBA, its Orientation tag (numbered as
 // EXIF's) applied by our own resampler. No allocation of libtiff's may pass
 // kMaxAllocation.
