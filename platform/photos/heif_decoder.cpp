@@ -1,8 +1,8 @@
-// HEIC and AVIF both through libheif (one library, not libavif beside it,
-// and it applies the boxes that turn a picture) (HEVC by libde265, AV1 by dav1d or libaom):
-// the primary picture, turned as its irot and imir boxes say (libheif does
-// that, and a HEIF's EXIF orientation is not to be applied again), deeper
-// colour brought to 8 bits.
+// HEIC and AVIF both through libheif (one library rather than libavif
+// beside it; HEVC by libde265, AV1 by dav1d or libaom): the primary picture,
+// turned as its irot and imir boxes say (libheif does that, and a HEIF's
+// EXIF orientation is not to be applied again), deeper colour brought to 8
+// bits.
 #include <libheif/heif.h>
 
 #include <cstring>

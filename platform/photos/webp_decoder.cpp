@@ -1,6 +1,7 @@
 // WebP through libwebp, the reference and only full decoder (Debian 12's
-// carries the fix for CVE-2023-4863, and the helper's sandbox the rest): still pictures and its demuxer (the EXIF chunk, and
-// the first frame of an animation, laid on its canvas), without threads.
+// carries the fix for CVE-2023-4863; the helper's sandbox holds whatever is
+// left), and its demuxer: the EXIF chunk, and the first frame of an
+// animation laid on its canvas. No threads.
 #include <webp/decode.h>
 #include <webp/demux.h>
 
