@@ -15,6 +15,7 @@
 #include "platform/forms/application.h"
 #include "platform/imaging/bmp_reader.h"
 #include "settings/layer_choice.h"
+#include "settings/pictures_dialog.h"
 #include "settings/radio_group.h"
 #include "settings/settings_store.h"
 
@@ -161,15 +162,21 @@ void TForm2::CreateComponents() {
     RG2 = CreateLayerGroup(this, Bounds(28, 192, 269, 57), QT_TRANSLATE_NOOP("TForm2", "桜の葉\u3000中の有無と量"));
     RG3 = CreateLayerGroup(this, Bounds(28, 260, 269, 57), QT_TRANSLATE_NOOP("TForm2", "桜の葉\u3000小の有無と量"));
 
-    QWidget* tabOrder[] = {OK, TrackBar1, Can, RG1, TrackBar2, RG2, RG3};
+    // In the free space under Cancel, last in the keyboard's order, so that
+    // the design's controls keep their places and their order.
+    Pictures = CreateButton(this, Bounds(360, 230, 85, 25), QT_TRANSLATE_NOOP("TForm2", "写真の設定..."));
+
+    QWidget* tabOrder[] = {OK, TrackBar1, Can, RG1, TrackBar2, RG2, RG3, Pictures};
     for (size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     connect(OK, &QPushButton::clicked, this, [this] { Application().Guarded([this] { OKClick(); }); });
     connect(Can, &QPushButton::clicked, this, [this] { Application().Guarded([this] { CanClick(); }); });
+    connect(Pictures, &QPushButton::clicked, this, [this] { Application().Guarded([this] { PicturesClick(); }); });
 }
 
 void TForm2::FormCreate() {
     settings_ = LoadSettings();
+    photos_ = LoadPhotoSettings();
     for (const auto& t : kTrackBarFields) (this->*(t.control))->setValue(settings_.*(t.field));  // the slider clamps
     for (const auto& g : kLayerGroups) (this->*(g.control))->SetItemIndex(LayerChoiceShown(settings_, g.layer));
 }
@@ -191,7 +198,7 @@ void TForm2::OKClick() {
         for (const auto& t : kTrackBarFields) settings_.*(t.field) = (this->*(t.control))->value();
         for (const auto& g : kLayerGroups) StoreLayerChoice(settings_, g.layer, (this->*(g.control))->ItemIndex());
         try {
-            WriteSettings(*registry, settings_);
+            WriteSettings(*registry, settings_, photos_);
         } catch (const ERegistryWriteError& e) {
             ShowMessage(std::string(kSettingsNotSaved) + "\n" + e.Reason());
             return;
@@ -201,6 +208,21 @@ void TForm2::OKClick() {
 }
 
 void TForm2::CanClick() { Close(); }
+
+PicturesDialog* TForm2::OpenPicturesDialog() const { return picturesDialog_.data(); }
+
+// Window-modal and without a loop of its own: a signal that closes the
+// settings dialog closes this one with it, and its choice waits for OK here.
+void TForm2::PicturesClick() {
+    if (picturesDialog_) return;
+    picturesDialog_ = new PicturesDialog(this, photos_);
+    picturesDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    picturesDialog_->setWindowModality(Qt::WindowModal);
+    connect(picturesDialog_, &QDialog::accepted, this, [this] {
+        if (const auto chosen = picturesDialog_->Chosen()) photos_ = *chosen;
+    });
+    picturesDialog_->open();
+}
 
 void TForm2::FormDestroy() { Close(); }
 

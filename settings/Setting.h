@@ -1,10 +1,13 @@
 #pragma once
 // The settings dialog: two sliders and three four-way radio groups over the
-// saver's settings, stored on OK and discarded otherwise.
+// saver's settings, and a button to where the pictures come from, stored on
+// OK and discarded otherwise.
 
+#include <QPointer>
 #include <QtGlobal>
 
 #include "platform/forms/form.h"
+#include "settings/photo_settings.h"
 #include "settings/saver_settings.h"
 
 class QLabel;
@@ -14,6 +17,7 @@ class QSlider;
 namespace orrin {
 
 class TRadioGroup;
+class PicturesDialog;
 
 // The first line of the box that OK shows when the store cannot be written;
 // the reason follows on the next.
@@ -40,8 +44,14 @@ public:
     QSlider* TrackBar2 = nullptr;
     TRadioGroup* RG2 = nullptr;
     TRadioGroup* RG3 = nullptr;
+    // Beyond the design: opens the small dialog of where the pictures come from.
+    QPushButton* Pictures = nullptr;
 
     const SaverSettings& Settings() const { return settings_; }
+    // Where the pictures come from, as loaded and as the small dialog's OK left it.
+    const PhotoSettings& Photos() const { return photos_; }
+    // The small dialog while it is open.
+    PicturesDialog* OpenPicturesDialog() const;
 
 protected:
     void FormCreate() override;
@@ -51,11 +61,14 @@ protected:
 
     void OKClick();
     void CanClick();
+    void PicturesClick();
 
 private:
     void CreateComponents();
 
     SaverSettings settings_;
+    PhotoSettings photos_;
+    QPointer<PicturesDialog> picturesDialog_;
 };
 
 }  // namespace orrin

@@ -1,8 +1,11 @@
 #include "settings/saver_options.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "platform/core/strings.h"
+#include "platform/storage/hive_file.h"
 #include "settings/layer_choice.h"
 
 namespace orrin {
@@ -43,16 +46,59 @@ const LayerFields* LayerOption(std::string_view name) {
     return nullptr;
 }
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+// Cut short and with its control bytes escaped: a complaint stays one line.
+std::string Quoted(const std::string& text) { return "'" + Shown(text) + "'"; }
 
 std::string RangeText(const SettingField& f) {
     return std::to_string(f.option.low) + " to " + std::to_string(f.option.high);
 }
 
-std::string ChoiceList() {
+template <size_t N>
+std::string ChoiceList(const std::array<std::string_view, N>& names) {
     std::string list;
-    for (const auto name : kLayerChoiceNames) list += (list.empty() ? "" : ", ") + std::string(name);
+    for (const auto name : names) list += (list.empty() ? "" : ", ") + std::string(name);
     return list;
+}
+std::string ChoiceList() { return ChoiceList(kLayerChoiceNames); }
+
+// The options of where the pictures come from, each with what a missing value lacks.
+constexpr std::string_view kPicturesOption = "--pictures";
+constexpr std::string_view kFramingOption = "--framing";
+constexpr std::string_view kOrderOption = "--order";
+bool IsPhotoOption(std::string_view name) {
+    return name == kPicturesOption || name == kFramingOption || name == kOrderOption;
+}
+std::string PhotoValueText(std::string_view name) {
+    if (name == kFramingOption) return ChoiceList(kFramingNames);
+    if (name == kOrderOption) return ChoiceList(kPictureOrderNames);
+    return "a folder";
+}
+
+// A folder named on the command line is taken from where the program was
+// started, as a shell user means it; the folder itself is not looked at here.
+Expected<std::string> FolderArgument(const std::string& value) {
+    if (value.empty()) return Fail("is no folder");
+    if (value.front() == '/' || value == "~" || value.starts_with("~/")) return FolderPath(value, std::getenv("HOME"));
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(value, error);
+    if (error) return Fail("cannot be made a full path: " + error.message());
+    return FolderPath(absolute.string(), nullptr);
+}
+
+std::optional<std::string> ReadPhotoOption(PhotoOverrides& photos, std::string_view name, const std::string& value) {
+    const std::string given = std::string(name) + " " + Quoted(value);
+    if (name == kPicturesOption) {
+        auto folder = FolderArgument(value);
+        if (!folder) return given + " " + folder.error().Message() + "; the stored folder holds";
+        photos.folder = *std::move(folder);
+    } else if (name == kFramingOption) {
+        photos.framing = FramingNamed(value);
+        if (!photos.framing) return given + ": not one of " + PhotoValueText(name) + "; the stored framing holds";
+    } else {
+        photos.order = PictureOrderNamed(value);
+        if (!photos.order) return given + ": not one of " + PhotoValueText(name) + "; the stored order holds";
+    }
+    return std::nullopt;
 }
 
 // Reads one option's value; returns the complaint when the value cannot be used.
@@ -78,7 +124,9 @@ std::optional<std::string> Read(SettingOverrides& overrides, const std::string& 
 // The one option without a value.
 constexpr std::string_view kFrameRateOption = "--fps";
 
-bool IsOption(const std::string& name) { return NumberOption(name) || LayerOption(name) || name == kFrameRateOption; }
+bool IsOption(const std::string& name) {
+    return NumberOption(name) || LayerOption(name) || IsPhotoOption(name) || name == kFrameRateOption;
+}
 
 }  // namespace
 
@@ -125,11 +173,13 @@ SaverOptions ReadSaverOptions(const std::vector<std::string>& arguments) {
         if (!value && i + 1 < arguments.size() && !takesNoValue(arguments[i + 1])) value = arguments[++i];
         if (!value) {
             const SettingField* f = NumberOption(name);
-            const std::string expected = f ? RangeText(*f) : ChoiceList();
+            const std::string expected = f ? RangeText(*f) : IsPhotoOption(name) ? PhotoValueText(name) : ChoiceList();
             complaints.push_back(name + " needs a value (" + expected + "); the stored setting holds");
             continue;
         }
-        if (auto complaint = Read(options.overrides, name, *value)) complaints.push_back(std::move(*complaint));
+        auto complaint = IsPhotoOption(name) ? ReadPhotoOption(options.photos, name, *value)
+                                             : Read(options.overrides, name, *value);
+        if (complaint) complaints.push_back(std::move(*complaint));
     }
     return options;
 }
@@ -139,6 +189,12 @@ void ApplyOverrides(SaverSettings& settings, const SettingOverrides& overrides) 
         if (o.field) settings.*(o.field) = o.value;
         else StoreLayerChoice(settings, *o.layer, o.value);
     }
+}
+
+void ApplyOverrides(PhotoSettings& photos, const PhotoOverrides& overrides) {
+    if (overrides.folder) photos.folder = *overrides.folder;
+    if (overrides.framing) photos.framing = *overrides.framing;
+    if (overrides.order) photos.order = *overrides.order;
 }
 
 std::vector<std::string> ApplySaverOptions(SaverSettings& settings, const std::vector<std::string>& arguments) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/storage/registry.h"
+#include "settings/photo_settings.h"
 #include "settings/saver_settings.h"
 
 namespace orrin {
@@ -24,5 +25,15 @@ SaverSettings LoadSettings();
 // named after the first value) throws ERegistryWriteError
 // "'<name>' の設定に失敗しました" with the reason; then none is stored.
 void WriteSettings(TRegistry& registry, const SaverSettings& settings);
+
+// Where the pictures come from, as stored. Never fails and writes nothing: a
+// missing value is its default (the built-in pictures, fill, shuffle), and a
+// value that cannot be used (another type, a number out of range, a folder
+// that cannot be a path) is its default alone, said once on standard error.
+PhotoSettings LoadPhotoSettings();
+
+// The eight values, then the folder, the framing and the order, as one
+// replacement of the file; fails as the other WriteSettings does.
+void WriteSettings(TRegistry& registry, const SaverSettings& settings, const PhotoSettings& photos);
 
 }  // namespace orrin

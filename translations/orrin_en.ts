@@ -59,6 +59,10 @@
         <source>桜の葉&#x3000;小の有無と量</source>
         <translation>Small cherry petals</translation>
     </message>
+    <message>
+        <source>写真の設定...</source>
+        <translation>Photos...</translation>
+    </message>
 </context>
 <context>
     <name>orrin</name>
@@ -97,6 +101,101 @@
     <message>
         <source>ディスプレイを開けません</source>
         <translation>Cannot open the display</translation>
+    </message>
+</context>
+<context>
+    <name>PicturesDialog</name>
+    <message>
+        <source>写真の設定</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
+        <source>表示する写真</source>
+        <translation>Pictures to show</translation>
+    </message>
+    <message>
+        <source>内蔵の写真</source>
+        <translation>Built-in pictures</translation>
+    </message>
+    <message>
+        <source>フォルダの写真</source>
+        <translation>Photos from a folder</translation>
+    </message>
+    <message>
+        <source>参照...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>写真の収め方</source>
+        <translation>Framing</translation>
+    </message>
+    <message>
+        <source>画面を埋める</source>
+        <translation>Fill the screen</translation>
+    </message>
+    <message>
+        <source>全体を表示</source>
+        <translation>Whole photo</translation>
+    </message>
+    <message>
+        <source>引き伸ばす</source>
+        <translation>Stretch</translation>
+    </message>
+    <message>
+        <source>表示の順番</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>シャッフル</source>
+        <translation>Shuffle</translation>
+    </message>
+    <message>
+        <source>名前順</source>
+        <translation>By name</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>写真のフォルダを選択</source>
+        <translation>Choose a photo folder</translation>
+    </message>
+    <message>
+        <source>写真を探しています...</source>
+        <translation>Looking for photos...</translation>
+    </message>
+    <message>
+        <source>写真が見つかりました</source>
+        <translation>Photos found</translation>
+    </message>
+    <message>
+        <source>このフォルダには表示できる写真がありません</source>
+        <translation>This folder has no photos to show</translation>
+    </message>
+    <message>
+        <source>フォルダがありません</source>
+        <translation>There is no such folder</translation>
+    </message>
+    <message>
+        <source>フォルダではありません</source>
+        <translation>This is not a folder</translation>
+    </message>
+    <message>
+        <source>フォルダを開けません</source>
+        <translation>The folder cannot be opened</translation>
+    </message>
+    <message>
+        <source>フォルダから応答がありません</source>
+        <translation>The folder does not answer</translation>
+    </message>
+    <message>
+        <source>フォルダを選んでください</source>
+        <translation>Choose a folder</translation>
+    </message>
+    <message>
+        <source>フォルダは / か ~/ から書いてください</source>
+        <translation>Write the folder from / or ~/</translation>
     </message>
 </context>
 </TS>

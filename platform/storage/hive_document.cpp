@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <cstdio>
+#include <span>
 
 namespace orrin {
 namespace {
@@ -176,11 +177,44 @@ std::string HexList(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
+// Whether the bytes are UTF-8 as the file's encoders take it back: no
+// overlong forms, no surrogates, nothing past U+10FFFF.
+bool IsUtf8(std::span<const uint8_t> bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        const uint8_t b = bytes[i];
+        size_t n = 0;
+        uint32_t c = 0, least = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if ((b & 0xE0) == 0xC0) {
+            n = 1, c = b & 0x1Fu, least = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            n = 2, c = b & 0x0Fu, least = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            n = 3, c = b & 0x07u, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + n >= bytes.size()) return false;
+        for (size_t k = 1; k <= n; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80) return false;
+            c = c << 6 | (bytes[i + k] & 0x3Fu);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+// A string that can stand between quotes on one line: one terminating zero,
+// no line breaks, and UTF-8, which every encoding of the file can carry
+// (a path on this system may be any bytes; those are written as hex(1)).
 bool IsPlainText(const std::vector<uint8_t>& data) {
     if (data.empty() || data.back() != 0) return false;
     for (size_t i = 0; i + 1 < data.size(); ++i)
         if (data[i] == 0 || data[i] == '\n' || data[i] == '\r') return false;
-    return true;
+    return IsUtf8(std::span(data).first(data.size() - 1));
 }
 
 std::string SerializeValue(const HiveValue& v) {

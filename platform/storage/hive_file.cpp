@@ -139,8 +139,8 @@ HiveFile::Snapshot ReadSnapshot(const std::filesystem::path& target, int64_t gen
     return snap;
 }
 
-// A line as a terminal can show it: control bytes (a NUL, a CR) written as
-// escapes, and cut short, never inside a character.
+}  // namespace
+
 std::string Shown(std::string_view line) {
     constexpr size_t kShown = 80;
     std::string out;
@@ -161,6 +161,8 @@ std::string Shown(std::string_view line) {
     }
     return out;
 }
+
+namespace {
 
 // A few lines name what could not be read; a file of thousands says how many
 // more in one line rather than flooding the terminal.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/storage/hive_document.h"
 
@@ -76,6 +77,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A line as a terminal can show it: control bytes (a NUL, a CR) written as
+// escapes, and cut short, never inside a character.
+std::string Shown(std::string_view line);
 
 // Trouble with the hive that a user should hear of without being stopped by
 // it: one line "<program>: <text>" on standard error, each text once a process.

@@ -64,7 +64,7 @@ void AppendUnit(std::string& out, uint32_t u, bool bigEndian) {
 }
 
 // Only ever given what DecodeUtf16 made, or text that the document itself
-// wrote, which is ASCII.
+// wrote: ASCII, and strings between quotes only when they are UTF-8.
 std::string EncodeUtf16(std::string_view text, bool bigEndian) {
     std::string out;
     out.reserve(text.size() * 2);

@@ -40,6 +40,10 @@ std::optional<HiveFile> HiveFor(HKEY) {
     throw ERegistryException(FormatMessage("'%s' の取得に失敗しました", name));
 }
 
+[[noreturn]] void WrongType(const std::string& name) {
+    throw ERegistryException(FormatMessage("'%s' のデータ型が不正です", name));
+}
+
 }  // namespace
 
 void SetRegistryHome(RegistryHome home) {
@@ -145,35 +149,64 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     return true;
 }
 
-int32_t TRegistry::ReadInteger(const std::string& name) {
-    if (!openKey_) ReadFailed(name);
+std::optional<HiveValue> TRegistry::Find(const std::string& name) {
+    if (!openKey_) return std::nullopt;
     if (hive_->snapshot.state == HiveFile::State::Unusable) {  // after a failed write
         hive_->snapshot = hive_->file.Read();
         hive_->ApplyWritten(hive_->snapshot.document, *openKey_);
     }
-    const auto value = hive_->snapshot.document.FindValue(*openKey_, name);
+    return hive_->snapshot.document.FindValue(*openKey_, name);
+}
+
+bool TRegistry::ValueExists(const std::string& name) { return Find(name).has_value(); }
+
+int32_t TRegistry::ReadInteger(const std::string& name) {
+    const auto value = Find(name);
     // The value is read into a 4-byte buffer: more data does not fit.
     if (!value || value->data.size() > 4) ReadFailed(name);
-    if (value->type != REG_DWORD) throw ERegistryException(FormatMessage("'%s' のデータ型が不正です", name));
+    if (value->type != REG_DWORD) WrongType(name);
     uint32_t bits = 0;
     for (size_t i = 0; i < value->data.size(); ++i) bits |= static_cast<uint32_t>(value->data[i]) << (8 * i);
     return static_cast<int32_t>(bits);
 }
 
-void TRegistry::WriteInteger(const std::string& name, int32_t value) {
+std::string TRegistry::ReadString(const std::string& name) {
+    const auto value = Find(name);
+    if (!value) ReadFailed(name);
+    if (value->type != REG_SZ && value->type != REG_EXPAND_SZ) WrongType(name);
+    auto end = value->data.end();
+    while (end != value->data.begin() && end[-1] == 0) --end;
+    return std::string(value->data.begin(), end);
+}
+
+void TRegistry::Write(const std::string& name, uint32_t type, std::vector<uint8_t> data) {
     const auto failed = [&](std::string reason) {
         return ERegistryWriteError(FormatMessage("'%s' の設定に失敗しました", name), std::move(reason));
     };
     if (!openKey_) throw failed(openFailure_.empty() ? "no key is open" : openFailure_);
     if (!(access_ & KEY_SET_VALUE)) throw failed("the key is open for reading only");
-    const auto bits = static_cast<uint32_t>(value);
-    HiveValue v{name, REG_DWORD, {}};
-    for (int i = 0; i < 4; ++i) v.data.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    HiveValue v{name, type, std::move(data)};
     // A store that cannot take the value fails this write, not the close.
     if (auto why = hive_->file.WhyNotWritable()) throw failed(std::move(*why));
     const auto state = hive_->snapshot.state;
     if (state == HiveFile::State::Ok || state == HiveFile::State::Missing) hive_->snapshot.document.SetValue(*openKey_, v);
     hive_->written.push_back(std::move(v));
+}
+
+void TRegistry::WriteInteger(const std::string& name, int32_t value) {
+    const auto bits = static_cast<uint32_t>(value);
+    std::vector<uint8_t> data;
+    for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    Write(name, REG_DWORD, std::move(data));
+}
+
+void TRegistry::WriteString(const std::string& name, const std::string& value) {
+    // A zero would end the text early for every reader: the write fails instead.
+    if (value.find('\0') != std::string::npos)
+        throw ERegistryWriteError(FormatMessage("'%s' の設定に失敗しました", name), "the text holds a zero byte");
+    std::vector<uint8_t> data(value.begin(), value.end());
+    data.push_back(0);
+    Write(name, REG_SZ, std::move(data));
 }
 
 }  // namespace orrin

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/exception.h"
 
@@ -52,6 +53,8 @@ void ReportRegistryTrouble(const std::string& text);
 // Where the reports go instead (tests); nothing restores standard error.
 void SetRegistryTroubleSink(std::function<void(const std::string&)> sink);
 
+struct HiveValue;
+
 class TRegistry {
 public:
     explicit TRegistry(uint32_t access = KEY_ALL_ACCESS);
@@ -86,8 +89,23 @@ public:
     // file has it once the key is closed.
     void WriteInteger(const std::string& name, int32_t value);
 
+    // Whether the open key holds the value, of whatever type.
+    bool ValueExists(const std::string& name);
+
+    // A REG_SZ (or REG_EXPAND_SZ, not expanded) value's text without its
+    // terminating zero; a zero inside the data stays, for the caller to judge.
+    // Throws ERegistryException: "'%s' の取得に失敗しました" when there is no open
+    // key or the value is missing; "'%s' のデータ型が不正です" for any other type.
+    std::string ReadString(const std::string& name);
+    // Stores `value` as REG_SZ: any bytes but zero (a path on this system need
+    // not be UTF-8). Fails as WriteInteger does.
+    void WriteString(const std::string& name, const std::string& value);
+
 private:
     struct Hive;
+    void Write(const std::string& name, uint32_t type, std::vector<uint8_t> data);
+    // The open key's value, read afresh after a failed write; null when missing.
+    std::optional<HiveValue> Find(const std::string& name);
     void CloseKeyReporting() noexcept;
     uint32_t access_;
     HKEY root_ = HKEY::HKEY_CURRENT_USER;

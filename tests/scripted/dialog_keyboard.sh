@@ -36,7 +36,7 @@ keyboard_pass() {
     keys Tab Left Left Left Left Left Left Left Left Left Left
     keys Tab Left Left
     keys Tab Right
-    keys Tab space
+    keys Tab Tab space  # past the photo button to OK
     expect_exit "$pid" 5 0 "$1: OK did not end the program with 0"
     local want='Speed=00000037 Speed2=00000028 Picture=00000001 Count=00000000 Picture2=00000000 Count2=00000001 Picture3=00000001 Count3=00000002'
     local got=""

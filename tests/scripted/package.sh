@@ -19,7 +19,7 @@ for f in ./usr/bin/orrin './usr/libexec/xscreensaver/orrin->../../bin/orrin' ./u
          ./usr/share/applications/orrin-settings.desktop ./usr/share/applications/screensavers/orrin.desktop \
          ./usr/share/man/man6/orrin.6.gz ./usr/share/doc/orrin/copyright ./usr/share/doc/orrin/changelog.gz \
          ./usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/orrin.png \
-         ./usr/bin/orrin-idle ./usr/share/man/man6/orrin-idle.6.gz; do
+         ./usr/bin/orrin-idle ./usr/share/man/man6/orrin-idle.6.gz ./usr/share/metainfo/org.orrin.orrin.metainfo.xml; do
     grep -qxF "$f" "$WORK/contents" || fail "the package lacks $f: $(cat "$WORK/contents")"
 done
 grep -v '^./usr/' "$WORK/contents" | grep -v '^\./$' && fail "files outside /usr"
@@ -65,6 +65,15 @@ for icon in "$root"/usr/share/icons/hicolor/*/apps/orrin.png; do
     size=$(basename "$(dirname "$(dirname "$icon")")")
     [ "$(identify -format '%wx%h %[channels]' "$icon")" = "$size srgba" ] || fail "$icon: $(identify -format '%wx%h %[channels]' "$icon")"
 done
+# Software centres' listing: valid to the pedantic level (the screenshots'
+# addresses are not fetched), launched through an entry the package has.
+command -v appstreamcli >/dev/null || fail "appstreamcli is missing"
+metainfo="$root/usr/share/metainfo/org.orrin.orrin.metainfo.xml"
+appstreamcli validate --pedantic --no-net "$metainfo" >"$WORK/appstream.txt" 2>&1 || { cat "$WORK/appstream.txt"; fail "appstreamcli validate"; }
+if grep -E '^[EWIP]: ' "$WORK/appstream.txt"; then fail "appstreamcli reports errors, warnings, infos or pedantic notes"; fi
+launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
+[ -f "$root/usr/share/applications/$launchable" ] || fail "the metainfo launches ${launchable:-nothing}, which the package lacks"
+grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo has no default screenshot"
 zcat "$root/usr/share/man/man6/orrin.6.gz" | mandoc -T lint -W warning || fail "the manual page has faults"
 zcat "$root/usr/share/man/man6/orrin-idle.6.gz" | mandoc -T lint -W warning || fail "orrin-idle's manual page has faults"
 # The changelog's latest entry is this version.

@@ -118,6 +118,8 @@ TEST_F(DialogTest, EveryComponentInTheOrderOfCreationAtItsPlaceWithItsCaption) {
         {f->TrackBar2, {224, 72, 217, 37}, ""},
         {f->RG2, {28, 192, 269, 57}, "桜の葉\u3000中の有無と量"},
         {f->RG3, {28, 260, 269, 57}, "桜の葉\u3000小の有無と量"},
+        // Beyond the design, in the free space under Cancel.
+        {f->Pictures, {360, 230, 85, 25}, "写真の設定..."},
     };
     std::vector<QWidget*> created;
     for (QObject* child : f->children())
@@ -183,7 +185,7 @@ TEST_F(DialogTest, TheJapaneseGothicIsUsedAndEveryCaptionFits) {
         const QRect ink = m.tightBoundingRect(label->text()).translated(line.left(), line.top() + m.ascent());
         EXPECT_TRUE(label->rect().contains(ink)) << Str(label->text()) << " ink " << ink.top() << ".." << ink.bottom();
     }
-    for (QPushButton* b : {f->OK, f->Can}) EXPECT_LE(m.horizontalAdvance(b->text()) + 8, b->width());
+    for (QPushButton* b : {f->OK, f->Can, f->Pictures}) EXPECT_LE(m.horizontalAdvance(b->text()) + 8, b->width());
     for (TRadioGroup* group : {f->RG1, f->RG2, f->RG3}) {
         EXPECT_LE(QFontMetrics(group->font()).horizontalAdvance(group->title()) + 16, group->width());
         for (int i = 0; i < group->Count(); ++i) {
@@ -334,9 +336,10 @@ TEST_F(DialogTest, AWriteErrorOnOKIsToldAndTheOldFileKept) {
 
 TEST_F(DialogTest, TabVisitsTheControlsInTheDesignedOrderStartingAtOK) {
     TForm2* f = OpenActive();
-    // The tab stop of a radio group is its selected item.
+    // The tab stop of a radio group is its selected item; the photo button,
+    // beyond the design, comes after the design's controls.
     const std::vector<QWidget*> order{f->OK,  f->TrackBar1, f->Can, f->RG1->Button(2), f->TrackBar2,
-                                      f->RG2->Button(2), f->RG3->Button(2), f->OK};
+                                      f->RG2->Button(2), f->RG3->Button(2), f->Pictures, f->OK};
     EXPECT_EQ(QApplication::focusWidget(), order[0]);
     for (size_t i = 1; i < order.size(); ++i) {
         Press(f, Qt::Key_Tab);
@@ -378,6 +381,7 @@ TEST_F(DialogTest, TheKeyboardAloneChangesTheValuesAndOKStoresThem) {
     Press(f, Qt::Key_Tab);  // RG3
     Press(f, Qt::Key_Right);
     EXPECT_EQ(Shown(f), (std::array<int32_t, 5>{48, 0, 1, 0, 3}));
+    Press(f, Qt::Key_Tab);  // the photo button
     Press(f, Qt::Key_Tab);  // OK
     EXPECT_EQ(QApplication::focusWidget(), f->OK);
     Press(f, Qt::Key_Space);
@@ -397,6 +401,7 @@ TEST_F(DialogTest, InEnglishEveryCaptionIsTranslatedAndFits) {
         {f->Label4, "Petal fall speed"},      {f->Label5, "Slow"}, {f->Label6, "Fast"},
         {f->OK, "OK"},                        {f->Can, "Cancel"},  {f->RG1, "Large cherry petals"},
         {f->RG2, "Medium cherry petals"},     {f->RG3, "Small cherry petals"},
+        {f->Pictures, "Photos..."},
     };
     const QFontMetrics m(f->font());
     for (const auto& [widget, caption] : captions) {

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QXmlStreamReader>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -90,6 +92,52 @@ TEST(SaverOptions, OverrideTheLoadedSettingsOrComplainAndKeepThem) {
     }
 }
 
+// Where the pictures come from, for one run: over what was stored, a later
+// option winning; a bad or missing value is one line and the stored value
+// holds. The folder is not looked at: a missing one is the saver's to report.
+TEST(SaverOptions, PicturesFramingAndOrderOverrideTheStoredOnes) {
+    const PhotoSettings stored{"/stored", Framing::Fit, PictureOrder::Name};
+    const std::string here = std::filesystem::current_path().string();
+    const char* home = std::getenv("HOME");
+    ASSERT_TRUE(home && home[0] == '/');
+    struct Case {
+        Arguments arguments;
+        PhotoSettings run;
+        std::vector<std::string> complaints;
+    };
+    const Case cases[] = {
+        {{"-root"}, stored, {}},
+        {{"-root", "--pictures", "/p/写真 2"}, {"/p/写真 2", Framing::Fit, PictureOrder::Name}, {}},
+        {{"/s", "--pictures=rel/dir"}, {here + "/rel/dir", Framing::Fit, PictureOrder::Name}, {}},
+        {{"/s", "--pictures", "~/x"}, {std::string(home) + "/x", Framing::Fit, PictureOrder::Name}, {}},
+        {{"-root", "--framing", "fill", "--order", "shuffle"}, {"/stored", Framing::Fill, PictureOrder::Shuffle}, {}},
+        {{"-root", "--framing=stretch", "--framing", "fit"}, stored, {}},
+        {{"-root", "--framing", "stretch"}, {"/stored", Framing::Stretch, PictureOrder::Name}, {}},
+        {{"-root", "--framing", "zoom", "--order", "Name"}, stored,
+         {"--framing 'zoom': not one of fill, fit, stretch", "--order 'Name': not one of shuffle, name"}},
+        {{"-root", "--pictures="}, stored, {"--pictures '' is no folder"}},
+        {{"-root", "--pictures"}, stored, {"--pictures needs a value (a folder)"}},
+        {{"-root", "--pictures", "--order", "shuffle"}, {"/stored", Framing::Fit, PictureOrder::Shuffle},
+         {"--pictures needs a value"}},
+        {{"-root", "--framing"}, stored, {"--framing needs a value (fill, fit, stretch)"}},
+        {{"-root", "--pictures", "/" + std::string(kMaxFolderPath, 'a')}, stored, {"is longer than"}},
+        {{"--pictures", "/x", "--order", "shuffle"}, {"/stored", Framing::Fit, PictureOrder::Shuffle},
+         {"--pictures as the first argument"}},
+    };
+    for (const auto& c : cases) {
+        const SaverOptions options = ReadSaverOptions(c.arguments);
+        PhotoSettings run = stored;
+        ApplyOverrides(run, options.photos);
+        EXPECT_EQ(run, c.run) << Joined(c.arguments);
+        EXPECT_TRUE(options.overrides.empty()) << Joined(c.arguments);
+        ASSERT_EQ(options.complaints.size(), c.complaints.size()) << Joined(c.arguments);
+        for (size_t i = 0; i < c.complaints.size(); ++i) {
+            EXPECT_NE(options.complaints[i].find(c.complaints[i]), std::string::npos) << options.complaints[i];
+            EXPECT_EQ(options.complaints[i].find('\n'), std::string::npos) << options.complaints[i];
+        }
+    }
+}
+
 // One option of the daemon's description: the arguments it adds to the command line.
 struct DescribedArguments {
     std::string where;
@@ -141,6 +189,11 @@ std::vector<DescribedArguments> DescribedCommandLines() {
             const LayerFields* layer = nullptr;
             for (const auto& l : kLayerFields)
                 if (l.option == "--" + select) layer = &l;
+            // The pictures' menus offer every choice, and keep the stored one when left alone.
+            if (select == "framing" || select == "order") {
+                EXPECT_EQ(id, select + "-stored");
+                continue;
+            }
             if (!layer) {
                 ADD_FAILURE() << "no layer option --" << select;
                 continue;
@@ -149,6 +202,9 @@ std::vector<DescribedArguments> DescribedCommandLines() {
             EXPECT_EQ(id, select + "-" + shown) << "the default of " << select;
         } else if (xml.isEndElement() && xml.name() == u"select") {
             EXPECT_EQ(defaultOptions, 1) << select << ": one option without arguments";
+        } else if (xml.isStartElement() && xml.name() == u"file") {
+            QString arg = a.value("arg").toString();
+            lines.push_back({a.value("id").toString().toStdString(), Split(arg.replace('%', "/some/folder"))});
         } else if (xml.isStartElement() && xml.name() == u"boolean") {
             // Off adds nothing, on adds its arguments: the program's default is off.
             EXPECT_FALSE(a.hasAttribute("arg-unset")) << a.value("id").toString().toStdString();
@@ -172,7 +228,9 @@ TEST(SaverOptions, EveryOptionOfTheDaemonsDescriptionIsAccepted) {
         const SaverSettings before = settings;
         const auto complaints = ApplySaverOptions(settings, arguments);
         EXPECT_TRUE(complaints.empty()) << line.where << ": " << (complaints.empty() ? "" : complaints.front());
-        EXPECT_TRUE(settings != before || ReadSaverOptions(arguments).showFrameRate) << line.where << " changes nothing";
+        const SaverOptions options = ReadSaverOptions(arguments);
+        EXPECT_TRUE(settings != before || options.showFrameRate || options.photos != PhotoOverrides{})
+            << line.where << " changes nothing";
     }
     // And the other way round: each option of the program can be set there.
     for (const auto& f : kSettingFields) {
@@ -180,6 +238,11 @@ TEST(SaverOptions, EveryOptionOfTheDaemonsDescriptionIsAccepted) {
         EXPECT_NE(described.find(std::string(f.option.name) + " "), std::string::npos) << f.option.name;
     }
     EXPECT_NE(described.find("--fps\n"), std::string::npos) << "--fps";
+    EXPECT_NE(described.find("--pictures /some/folder\n"), std::string::npos) << "--pictures";
+    for (const auto name : kFramingNames)
+        EXPECT_NE(described.find("--framing " + std::string(name) + "\n"), std::string::npos) << name;
+    for (const auto name : kPictureOrderNames)
+        EXPECT_NE(described.find("--order " + std::string(name) + "\n"), std::string::npos) << name;
     for (const auto& layer : kLayerFields) {
         for (const auto choice : {"none", "few", "many"})
             EXPECT_NE(described.find(std::string(layer.option) + " " + choice), std::string::npos) << layer.option << " " << choice;

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/core/exception.h"
+#include "platform/storage/hive_document.h"
 #include "platform/storage/hive_file.h"
 #include "platform/storage/registry.h"
 #include "tests/test_support.h"
@@ -206,6 +207,162 @@ TEST_F(SettingsStoreTest, AStoreThatCanBeReadButNotWritten) {
             return found;
         });
         EXPECT_EQ(wrong, "") << c.what;
+    }
+}
+
+// The three values of the pictures, with the eight unlike their defaults.
+const SaverSettings kEight{7, 8, 0, 2, 1, 1, 0, 2};
+const PhotoSettings kPhotos{"/home/u/pics", Framing::Fit, PictureOrder::Name};
+std::string EightLines() {
+    return "\"Speed\"=dword:00000007\n\"Speed2\"=dword:00000008\n\"Picture\"=dword:00000000\n"
+           "\"Count\"=dword:00000001\n\"Picture2\"=dword:00000002\n\"Count2\"=dword:00000000\n"
+           "\"Picture3\"=dword:00000001\n\"Count3\"=dword:00000002\n";
+}
+
+class PhotoSettingsStoreTest : public SettingsStoreTest {
+protected:
+    void SetUp() override {
+        SetRegistryTroubleSink([this](const std::string& text) { reports.push_back(text); });
+    }
+    void TearDown() override { SetRegistryTroubleSink(nullptr); }
+    std::vector<std::string> reports;
+};
+
+TEST_F(PhotoSettingsStoreTest, EachValueComesBackAsStored) {
+    const PhotoSettings cases[] = {
+        {},
+        kPhotos,
+        {"/srv/写真/桜 2024", Framing::Stretch, PictureOrder::Shuffle},
+        {"/a \"quoted\" \\back\\slash\\", Framing::Fill, PictureOrder::Name},
+        {"/bytes/\xE9t\xE9", Framing::Fit, PictureOrder::Shuffle},  // a name that is no UTF-8
+        {"/line\nbreak", Framing::Fill, PictureOrder::Shuffle},
+    };
+    for (const auto& photos : cases) {
+        WriteSettings(*OpenSettingsKey(), kEight, photos);
+        EXPECT_EQ(LoadPhotoSettings(), photos) << photos.folder;
+        EXPECT_EQ(LoadSettings(), kEight) << photos.folder;
+    }
+    EXPECT_EQ(reports, std::vector<std::string>{});
+}
+
+// A file of the last version has none of the three: each is its default, quietly.
+TEST_F(PhotoSettingsStoreTest, MissingValuesAreTheirDefaults) {
+    EXPECT_EQ(LoadPhotoSettings(), PhotoSettings{});  // no file at all
+    SetHive(EightLines());
+    const std::string before = Hive();
+    EXPECT_EQ(LoadPhotoSettings(), PhotoSettings{});
+    EXPECT_EQ(LoadPhotoSettings().folder, "");
+    EXPECT_EQ(Hive(), before);
+    EXPECT_EQ(reports, std::vector<std::string>{});
+}
+
+// A value that cannot be used is its own default alone: the other two and
+// the eight load as stored, nothing is written, and the user hears which one.
+TEST_F(PhotoSettingsStoreTest, EachBadValueFallsBackAloneAndTouchesNothingElse) {
+    const std::string folder = "\"PhotoFolder\"=\"/home/u/pics\"\n";
+    const std::string framing = "\"PhotoFraming\"=dword:00000001\n";
+    const std::string order = "\"PhotoOrder\"=dword:00000001\n";
+    struct Case {
+        std::string lines;  // the three, one of them bad
+        PhotoSettings loaded;
+        const char* report;
+    };
+    const PhotoSettings noFolder{"", Framing::Fit, PictureOrder::Name};
+    const PhotoSettings filled{"/home/u/pics", Framing::Fill, PictureOrder::Name};
+    const PhotoSettings shuffled{"/home/u/pics", Framing::Fit, PictureOrder::Shuffle};
+    const Case cases[] = {
+        {"\"PhotoFolder\"=dword:00000001\n" + framing + order, noFolder, "PhotoFolder is not a string"},
+        {"\"PhotoFolder\"=\"pics\"\n" + framing + order, noFolder, "PhotoFolder 'pics' is not a full path"},
+        {"\"PhotoFolder\"=hex(1):2f,61,00,62,00\n" + framing + order, noFolder, "PhotoFolder '/a\\x00b' holds a zero byte"},
+        {"\"PhotoFolder\"=\"/" + std::string(kMaxFolderPath, 'a') + "\"\n" + framing + order, noFolder, "is longer than"},
+        {folder + "\"PhotoFraming\"=dword:00000003\n" + order, filled, "PhotoFraming 3 is not 0 (fill), 1 (fit) or 2 (stretch)"},
+        {folder + "\"PhotoFraming\"=dword:ffffffff\n" + order, filled, "PhotoFraming -1 is not"},
+        {folder + "\"PhotoFraming\"=\"1\"\n" + order, filled, "PhotoFraming is not a number"},
+        {folder + framing + "\"PhotoOrder\"=dword:00000002\n", shuffled, "PhotoOrder 2 is not 0 (shuffle) or 1 (name)"},
+        {folder + framing + "\"PhotoOrder\"=hex(4):01,00,00,00,00\n", shuffled, "PhotoOrder is not a number"},
+    };
+    for (const auto& c : cases) {  // each report is a new text: a text is said once a process
+        reports.clear();
+        SetHive(EightLines() + c.lines);
+        const std::string before = Hive();
+        EXPECT_EQ(LoadPhotoSettings(), c.loaded) << c.lines;
+        EXPECT_EQ(LoadSettings(), kEight) << c.lines;
+        EXPECT_EQ(Hive(), before) << c.lines;
+        ASSERT_EQ(reports.size(), 1u) << c.lines;
+        EXPECT_NE(reports[0].find(c.report), std::string::npos) << reports[0];
+        EXPECT_EQ(reports[0].find('\n'), std::string::npos) << reports[0];
+    }
+}
+
+TEST_F(PhotoSettingsStoreTest, AFolderStoredWithATildeIsUnderHome) {
+    const char* old = std::getenv("HOME");
+    const std::string saved = old ? old : "";
+    setenv("HOME", "/home/someone", 1);
+    for (const auto& [stored, loaded] : {std::pair{"~", "/home/someone"}, {"~/写真", "/home/someone/写真"}}) {
+        SetHive(EightLines() + "\"PhotoFolder\"=\"" + stored + "\"\n");
+        EXPECT_EQ(LoadPhotoSettings().folder, loaded);
+    }
+    SetHive(EightLines() + "\"PhotoFolder\"=\"~other/x\"\n");  // another user's home is not looked up
+    EXPECT_EQ(LoadPhotoSettings().folder, "");
+    if (old) setenv("HOME", saved.c_str(), 1);
+    else unsetenv("HOME");
+}
+
+// One bad value among the eight resets the eight, as it always did, and
+// leaves the pictures' values in the file as they were.
+TEST_F(PhotoSettingsStoreTest, TheEightsResetLeavesThePictureValues) {
+    const std::string photoLines =
+        "\"PhotoFolder\"=\"/home/u/pics\"\n\"PhotoFraming\"=dword:00000001\n\"PhotoOrder\"=dword:00000001\n";
+    std::string eight = EightLines();
+    eight.erase(eight.find("\"Count3\""));
+    SetHive(eight + photoLines);
+    EXPECT_EQ(LoadSettings(), DefaultSettings());
+    EXPECT_NE(Hive().find(photoLines), std::string::npos) << Hive();
+    EXPECT_EQ(LoadPhotoSettings(), kPhotos);
+}
+
+// What the last version relies on in a file this one wrote: every line reads
+// (it would report the others on standard error), the eight are four-byte
+// DWORDs in the key, and its own save of the eight keeps the new lines as
+// they stand. In both encodings the file may come in.
+TEST_F(PhotoSettingsStoreTest, AFileOfThisVersionReadsAsTheLastVersionReadsIt) {
+    const PhotoSettings folders[] = {
+        {"/p/写真 \"q\" \\b\\", Framing::Stretch, PictureOrder::Name},  // between quotes, escaped
+        {"/p/\xE9/\nx", Framing::Fit, PictureOrder::Shuffle},           // as hex(1)
+    };
+    const std::pair<const char*, std::string> starts[] = {
+        {"UTF-8", "REGEDIT4\n"},
+        {"UTF-16", std::string("\xFF\xFE" "R\0E\0G\0E\0D\0I\0T\0" "4\0\n\0", 20)},
+    };
+    for (const auto& photos : folders) {
+        for (const auto& [encoding, start] : starts) {
+            test::WriteFile(home.HivePath(), start);
+            WriteSettings(*OpenSettingsKey(), kEight, photos);
+            const std::string written = Hive();
+            const auto document = HiveDocument::Parse(written);
+            EXPECT_EQ(document.ProblemCount(), 0u) << encoding << ": " << photos.folder;
+            const std::string key = "HKEY_LOCAL_MACHINE\\" + std::string(kSettingsKeyPath);
+            for (const auto& f : kSettingFields) {
+                const auto value = document.FindValue(key, f.name);
+                ASSERT_TRUE(value) << f.name;
+                EXPECT_EQ(value->type, REG_DWORD) << f.name;
+                EXPECT_EQ(value->data.size(), 4u) << f.name;
+            }
+            // The last version's load: the eight by ReadInteger.
+            {
+                TRegistry reader(KEY_READ);
+                reader.SetRootKey(HKEY::HKEY_LOCAL_MACHINE);
+                ASSERT_TRUE(reader.OpenKey(std::string(kSettingsKeyPath), false));
+                SaverSettings read;
+                for (const auto& f : kSettingFields) read.*(f.field) = reader.ReadInteger(std::string(f.name));
+                EXPECT_EQ(read, kEight) << encoding;
+            }
+            // The last version's OK: the eight alone.
+            WriteSettings(*OpenSettingsKey(), DefaultSettings());
+            EXPECT_EQ(LoadPhotoSettings(), photos) << encoding;
+            EXPECT_EQ(LoadSettings(), DefaultSettings()) << encoding;
+            EXPECT_EQ(reports, std::vector<std::string>{}) << encoding;
+        }
     }
 }
 

@@ -174,5 +174,65 @@ TEST_F(RegistryTest, AWriteThatCannotLandFailsTheClose) {
     }
 }
 
+// Strings go through the file and back byte for byte, in each encoding the
+// file may have: quotes and backslashes escaped as the export format does,
+// UTF-8 between the quotes, and what cannot stand there (line breaks, bytes
+// that are no UTF-8, as a path may hold) as hex(1).
+TEST_F(RegistryTest, StringsComeBackAsTheyWereWrittenInEveryEncoding) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string line;  // how it stands in a UTF-8 file
+    };
+    const Case cases[] = {
+        {"empty", "", "\"F\"=\"\""},
+        {"plain path", "/home/u/Pictures", "\"F\"=\"/home/u/Pictures\""},
+        {"quotes and backslashes", "C:\\a \"b\"\\", "\"F\"=\"C:\\\\a \\\"b\\\"\\\\\""},
+        {"spaces at both ends, a tab", " a\tb ", "\"F\"=\" a\tb \""},
+        {"Japanese", "/home/u/写真/桜", "\"F\"=\"/home/u/写真/桜\""},
+        {"beyond the first plane", "/p/\xF0\x9F\x8C\xB8", "\"F\"=\"/p/\xF0\x9F\x8C\xB8\""},
+        {"a line break", "a\nb", "\"F\"=hex(1):61,0a,62,00"},
+        {"a byte that is no UTF-8", "/p/\xE9t\xE9", "\"F\"=hex(1):2f,70,2f,e9,74,e9,00"},
+        {"a surrogate in UTF-8", "/\xED\xA0\x80", "\"F\"=hex(1):2f,ed,a0,80,00"},
+        {"an overlong slash", "\xC0\xAF", "\"F\"=hex(1):c0,af,00"},
+    };
+    const std::pair<const char*, std::string> files[] = {
+        {"UTF-8", "REGEDIT4\n"},
+        {"UTF-16", std::string("\xFF\xFE" "R\0E\0G\0E\0D\0I\0T\0" "4\0\n\0", 20)},
+    };
+    for (const auto& [encoding, start] : files) {
+        for (const auto& c : cases) {
+            test::WriteFile(home.HivePath(), start);
+            {
+                auto r = Open();
+                r.WriteString("F", c.text);
+                EXPECT_EQ(r.ReadString("f"), c.text) << c.what;
+            }
+            const std::string file = test::ReadFile(home.HivePath());
+            if (std::string_view(encoding) == "UTF-8") {
+                EXPECT_NE(file.find("\n" + c.line + "\n"), std::string::npos) << c.what << ": " << file;
+            }
+            auto r = Open(false);
+            EXPECT_EQ(r.ReadString("F"), c.text) << encoding << ", " << c.what;
+        }
+    }
+}
+
+TEST_F(RegistryTest, StringReadsAndWritesFailWithTheirTexts) {
+    WriteHive("\"Number\"=dword:00000001\n\"Bin\"=hex:41,00\n\"Expand\"=hex(2):24,48,00\n\"Bare\"=hex(1):61,62\n"
+              "\"Zero\"=hex(1):61,00,62,00\n");
+    auto r = Open();
+    EXPECT_EQ(ErrorOf([&] { r.ReadString("Missing"); }), "'Missing' の取得に失敗しました");
+    EXPECT_EQ(ErrorOf([&] { r.ReadString("Number"); }), "'Number' のデータ型が不正です");
+    EXPECT_EQ(ErrorOf([&] { r.ReadString("Bin"); }), "'Bin' のデータ型が不正です");
+    EXPECT_EQ(r.ReadString("Expand"), "$H");    // read, not expanded
+    EXPECT_EQ(r.ReadString("Bare"), "ab");      // no terminating zero
+    EXPECT_EQ(r.ReadString("Zero"), std::string("a\0b", 3));
+    EXPECT_EQ(ErrorOf([&] { r.WriteString("Nul", std::string("a\0b", 3)); }), "'Nul' の設定に失敗しました");
+    TRegistry closed;
+    EXPECT_EQ(ErrorOf([&] { closed.ReadString("F"); }), "'F' の取得に失敗しました");
+    EXPECT_EQ(ErrorOf([&] { closed.WriteString("F", "x"); }), "'F' の設定に失敗しました");
+}
+
 }  // namespace
 }  // namespace orrin
